@@ -1,0 +1,130 @@
+#include "esquema.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "frame/conexao.h"
+#include "frame/dialeto.h"
+
+namespace cobranca::esquema {
+
+namespace {
+
+bool ehPostgres(const QSqlDatabase& db) { return db.driverName() == "QPSQL"; }
+
+QString recurso(const QString& nome) {
+    QFile f(":/esquema/" + nome);
+    if (!f.open(QIODevice::ReadOnly)) throw ErroBanco("Recurso do esquema ausente: " + nome);
+    return QString::fromUtf8(f.readAll());
+}
+
+sqlite3* handleSqlite(QSqlDatabase& db) {
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+// Runs a script of several statements as it stands.
+void executaScript(QSqlDatabase& db, const QString& script, const QString& origem) {
+    if (ehPostgres(db)) {
+        QSqlQuery q(db);
+        if (!q.exec(script))
+            throw ErroBanco(origem + ": " + q.lastError().databaseText().trimmed());
+        return;
+    }
+    sqlite3* h = handleSqlite(db);
+    char* erro = nullptr;
+    if (sqlite3_exec(h, script.toUtf8().constData(), nullptr, nullptr, &erro) != SQLITE_OK) {
+        const QString mensagem = QString::fromUtf8(erro ? erro : "erro");
+        sqlite3_free(erro);
+        throw ErroBanco(origem + ": " + mensagem);
+    }
+}
+
+// The neutral table script, made concrete for the backend: BLOB, indexes and sequences are
+// written differently.
+QString paraBackend(const QString& neutro, bool postgres) {
+    QString s = neutro;
+    static const QRegularExpression sequencia(
+        R"(CREATE\s+SEQUENCE\s+([A-Za-z_]+)\.([A-Za-z0-9_]+)\s*;)",
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression indice(
+        R"(CREATE\s+(UNIQUE\s+)?INDEX\s+([A-Za-z0-9_]+)\s+ON\s+([A-Za-z_]+)\.([A-Za-z0-9_]+))",
+        QRegularExpression::CaseInsensitiveOption);
+    if (postgres) {
+        s.replace(QRegularExpression(R"(\bBLOB\b)"), "BYTEA");
+        return s;
+    }
+    s.replace(sequencia, "INSERT INTO \\1.SEQUENCIA (NOME, VALOR, INCREMENTO) VALUES ('\\2', 0, 1);");
+    s.replace(indice, "CREATE \\1INDEX \\3.\\2 ON \\4");
+    return s;
+}
+
+QStringList tabelas(QSqlDatabase& db) {
+    QStringList lista;
+    QSqlQuery q(db);
+    if (ehPostgres(db)) {
+        q.exec("SELECT table_schema || '.' || table_name FROM information_schema.tables "
+               "WHERE table_type = 'BASE TABLE' AND table_schema IN "
+               "('korva', 'korva_fin', 'korva_fis', 'korva_mat', 'korva_ven')");
+        while (q.next()) lista << q.value(0).toString();
+        return lista;
+    }
+    for (const QString& esquema : esquemasHost()) {
+        q.exec(QString("SELECT name FROM %1.sqlite_master WHERE type = 'table'").arg(esquema));
+        while (q.next()) lista << esquema + "." + q.value(0).toString();
+    }
+    return lista;
+}
+
+}  // namespace
+
+QSqlDatabase abre(const QString& servidor, const QString& nomeConexao, bool criar,
+                  const QString& usuario, const QString& senha) {
+    QSqlDatabase db =
+        QSqlDatabase::addDatabase(ehEnderecoPostgres(servidor) ? "QPSQL" : "QSQLITE", nomeConexao);
+    abreConexaoFisica(db, servidor, usuario, senha, criar);
+    return db;
+}
+
+void cria(QSqlDatabase& db) {
+    const bool postgres = ehPostgres(db);
+    if (postgres) {
+        executaScript(db, recurso("postgresql/antes.sql"), "postgresql/antes.sql");
+    } else {
+        QString sequencias;
+        for (const QString& esquema : esquemasHost())
+            sequencias += QString("CREATE TABLE %1.SEQUENCIA (NOME VARCHAR(60) PRIMARY KEY, "
+                                  "VALOR BIGINT NOT NULL, INCREMENTO BIGINT NOT NULL DEFAULT 1);\n")
+                              .arg(esquema);
+        executaScript(db, sequencias, "sequências");
+    }
+    executaScript(db, paraBackend(recurso("tabelas.sql"), postgres), "tabelas.sql");
+    const QString pasta = postgres ? "postgresql" : "sqlite";
+    executaScript(db, recurso(pasta + "/depois.sql"), pasta + "/depois.sql");
+}
+
+void limpaDados(QSqlDatabase& db) {
+    const QStringList lista = tabelas(db);
+    if (ehPostgres(db)) {
+        QString script = "TRUNCATE " + lista.join(", ") + " RESTART IDENTITY CASCADE;\n";
+        QSqlQuery q(db);
+        q.exec("SELECT sequence_schema || '.' || sequence_name FROM information_schema.sequences "
+               "WHERE sequence_schema IN ('korva', 'korva_fin', 'korva_fis', 'korva_mat', 'korva_ven')");
+        while (q.next()) script += "ALTER SEQUENCE " + q.value(0).toString() + " RESTART;\n";
+        executaScript(db, script, "limpeza");
+        return;
+    }
+    QString script;
+    for (const QString& tabela : lista)
+        script += tabela.endsWith(".SEQUENCIA") ? "UPDATE " + tabela + " SET VALOR = 0;\n"
+                                                : "DELETE FROM " + tabela + ";\n";
+    executaScript(db, script, "limpeza");
+}
+
+}  // namespace cobranca::esquema

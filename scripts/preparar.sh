@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing (Debian), configures and builds. Used by the other scripts.
+set -euo pipefail
+raiz="$(cd "$(dirname "$0")/.." && pwd)"
+build="${COBRANCA_BUILD:-$raiz/build}"
+
+pacotes=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-base-dev-tools
+         libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libgtest-dev libgmock-dev
+         libbenchmark-dev postgresql python3-xlrd)
+faltando=()
+for p in "${pacotes[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltando+=("$p")
+done
+if [ ${#faltando[@]} -gt 0 ]; then
+  echo "Instalando: ${faltando[*]}"
+  sudo_="" ; [ "$(id -u)" -ne 0 ] && sudo_="sudo"
+  $sudo_ apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_ apt-get install -y -qq "${faltando[@]}" >/dev/null
+fi
+
+cmake -S "$raiz" -B "$build" -G Ninja ${COBRANCA_CMAKE_OPCOES:-} >/dev/null
+cmake --build "$build" -j"$(nproc)"

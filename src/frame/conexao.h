@@ -1,0 +1,92 @@
+#pragma once
+// Opening the physical connection, shared by the library's session and by the schema
+// tools (which create the database before any session can open it).
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "frame/dialeto.h"
+#include "frame/erro.h"
+
+namespace cobranca {
+
+inline bool ehEnderecoPostgres(const QString& servidor) {
+    return servidor.startsWith("postgresql://") || servidor.startsWith("postgres://");
+}
+
+// Configures db for SERVER NAME. USER NAME and PASSWORD, when given, win over the address's.
+// criar: on SQLite, create the folder's files instead of refusing a folder without them.
+inline void abreConexaoFisica(QSqlDatabase& db, const QString& servidor, const QString& usuario,
+                              const QString& senha, bool criar = false) {
+    if (ehEnderecoPostgres(servidor)) {
+        const QUrl url(servidor);
+        if (!url.isValid() || url.host().isEmpty())
+            throw ErroBanco(QString("Endereço PostgreSQL inválido."));
+        db.setHostName(url.host());
+        db.setPort(url.port(5432));
+        db.setDatabaseName(url.path().mid(1));
+        db.setUserName(usuario.isEmpty() ? url.userName() : usuario);
+        db.setPassword(senha.isEmpty() ? url.password() : senha);
+        QStringList opcoes{"connect_timeout=10"};
+        const QUrlQuery consulta(url);
+        for (const auto& [chave, valor] : consulta.queryItems(QUrl::FullyDecoded))
+            if (chave == "sslmode" || chave == "application_name") opcoes << chave + "=" + valor;
+        db.setConnectOptions(opcoes.join(';'));
+        if (!db.open()) {
+            const QString motivo = db.lastError().databaseText().trimmed();
+            db.close();
+            throw ErroBanco(QString("Não foi possível conectar ao PostgreSQL em %1:%2: %3")
+                                .arg(url.host())
+                                .arg(url.port(5432))
+                                .arg(motivo));
+        }
+        return;
+    }
+
+    const QDir pasta(servidor.isEmpty() ? QString(".") : servidor);
+    if (!pasta.exists()) {
+        if (!criar || !QDir().mkpath(pasta.absolutePath()))
+            throw ErroBanco(QString("Pasta do banco de dados não encontrada: %1").arg(servidor));
+    }
+    if (!criar && !QFileInfo::exists(pasta.filePath("KORVA_FIN.db")))
+        throw ErroBanco(
+            QString("A pasta %1 não contém o banco de dados (KORVA_FIN.db).").arg(servidor));
+    // The main file must be a real file: SQLite only commits atomically across attached
+    // files through the main database's super-journal.
+    db.setDatabaseName(pasta.filePath("cobranca.db"));
+    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+    if (!db.open()) {
+        const QString motivo = db.lastError().text();
+        db.close();
+        throw ErroBanco(QString("Não foi possível abrir o banco de dados: %1").arg(motivo));
+    }
+    QSqlQuery q(db);
+    auto executa = [&](const QString& sql) {
+        if (!q.exec(sql)) {
+            const QString motivo = q.lastError().text();
+            q.finish();
+            db.close();
+            throw ErroBanco(QString("Não foi possível abrir o banco de dados: %1").arg(motivo));
+        }
+    };
+    executa("PRAGMA journal_mode=DELETE");
+    for (const QString& esquema : esquemasHost()) {
+        // File names come from the fixed schema list; the folder is bound.
+        q.prepare(QString("ATTACH DATABASE :arquivo AS %1").arg(esquema));
+        q.bindValue(":arquivo", pasta.filePath(esquema + ".db"));
+        if (!q.exec()) {
+            const QString motivo = q.lastError().text();
+            q.finish();
+            db.close();
+            throw ErroBanco(QString("Não foi possível abrir o banco de dados: %1").arg(motivo));
+        }
+        executa(QString("PRAGMA %1.journal_mode=DELETE").arg(esquema));
+    }
+}
+
+}  // namespace cobranca

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace cobranca {
+
+// Windows-1252, the code page of every bank file and of the host's connection text.
+QString deCp1252(QByteArrayView bytes);
+// Characters the code page cannot represent become its default character '?'.
+QByteArray paraCp1252(QStringView texto);
+
+}  // namespace cobranca

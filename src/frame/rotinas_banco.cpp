@@ -1,0 +1,102 @@
+#include "frame/rotinas_banco.h"
+
+#include <QRegularExpression>
+
+#include "frame/consulta.h"
+#include "frame/erro.h"
+#include "frame/global_library.h"
+
+namespace cobranca {
+
+QString valorComoTexto(const QVariant& valor) {
+    switch (valor.metaType().id()) {
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            QString t = QString::number(valor.toDouble(), 'g', 15);
+            return t.replace('.', ',');
+        }
+        case QMetaType::QDateTime: {
+            const QDateTime dt = valor.toDateTime();
+            return dt.time() == QTime(0, 0) ? dt.toString("dd/MM/yyyy")
+                                            : dt.toString("dd/MM/yyyy HH:mm:ss");
+        }
+        case QMetaType::QDate: return valor.toDate().toString("dd/MM/yyyy");
+        default: return valor.toString();
+    }
+}
+
+QVariant ConsultaValor(const QString& tabela, const QString& coluna, const QString& chaveColuna,
+                       const QVariant& chave, const QString& condicao) {
+    QString sql = "SELECT " + coluna + " FROM " + tabela + " WHERE " + chaveColuna + " = :1";
+    if (!condicao.isEmpty()) sql += "\nAND (" + condicao + ")";
+    Consulta q(sql);
+    q.bind("1", chave).executa();
+    if (!q.proxima()) return QVariant();
+    // A row whose column is null still answers, with the empty text.
+    const QVariant v = q.valor(0);
+    return v.isNull() ? QString("") : valorComoTexto(v);
+}
+
+QVariant ValorConfiguracao(const QString& coluna) {
+    Consulta q("SELECT " + coluna + " FROM KORVA.CONFIG_KORVA");
+    if (!q.proxima()) return QVariant();
+    return q.valor(0);
+}
+
+QVariant EmpresaAtual() {
+    const QVariant v =
+        Consulta("SELECT " + dialeto().rotina("KORVA.PKG_KORVA.GET_EMPRESA") + "() AS EMPRESA")
+            .valorUnico();
+    return QVariant(v.toInt());
+}
+
+double ProximoSequencial(const QString& sequencia) {
+    const QString nome = sequencia.trimmed();
+    try {
+        return dialeto().proximoValor(conexao(), nome);
+    } catch (const std::exception&) {
+        throw Erro(QString("Sequence %1 não existe!").arg(nome));
+    }
+}
+
+QDateTime DataHoraServidor() {
+    return Consulta("SELECT " + dialeto().agora() + " AS DATA").valorUnico().toDateTime();
+}
+
+void LimpaClausulaIn(int chave) {
+    Consulta("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = :Chave").bind("Chave", chave).executa();
+}
+
+void InsereClausulaIn(int chave, const QVariant& valor) {
+    QString coluna;
+    switch (valor.isNull() ? QMetaType::UnknownType : valor.metaType().id()) {
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Float:
+        case QMetaType::Double:
+        case QMetaType::UChar:
+        case QMetaType::SChar: coluna = "NUMERO"; break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime: coluna = "DATA"; break;
+        case QMetaType::QString:
+        case QMetaType::QByteArray: coluna = "CARACTER"; break;
+        default: throw Erro("Tipo de dado inválido!");
+    }
+    QVariant dado = valor;
+    if (coluna == "NUMERO") dado = valor.toDouble();
+    if (valor.metaType().id() == QMetaType::QByteArray) dado = QString::fromLatin1(valor.toByteArray());
+    Consulta("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, " + coluna + ") VALUES (:CHAVE, :DADOS)")
+        .bind("CHAVE", chave)
+        .bind("DADOS", dado)
+        .executa();
+}
+
+QString SubstituiTexto(const QString& texto, const QString& procurado, const QString& novo) {
+    if (procurado.isEmpty()) return texto;
+    QString resultado = texto;
+    return resultado.replace(procurado, novo);
+}
+
+}  // namespace cobranca

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantMap>
+#include <functional>
+
+namespace cobranca {
+
+// What the command-line host asks of the library beyond the export table, through Qt's
+// meta-object calls (no extra symbol leaves the library). Each call takes and returns a map;
+// a failure comes back as the member "erro".
+class ServicoHost : public QObject {
+    Q_OBJECT
+public:
+    explicit ServicoHost(QObject* pai);
+
+    Q_INVOKABLE QVariantMap empresaPadrao(const QVariantMap& argumentos);
+    Q_INVOKABLE QVariantMap informacoes(const QVariantMap& argumentos);
+
+    // Runs f and turns an exception into {"erro": message}.
+    static QVariantMap protege(const std::function<QVariantMap()>& f);
+};
+
+}  // namespace cobranca

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QCommandLineParser>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QMap>
+#include <QVariantMap>
+#include <functional>
+#include <stdexcept>
+
+namespace host {
+
+// What a command gets: the parsed options and the loaded library.
+class Contexto {
+public:
+    explicit Contexto(const QStringList& argumentos);
+    ~Contexto();
+
+    QString opcao(const QString& nome, const QString& padrao = QString()) const;
+    bool tem(const QString& nome) const;
+    const QStringList& posicionais() const { return posicionais_; }
+
+    QString servidor() const;
+    // Loads libcobranca.so (once) and returns a symbol of it, or null.
+    void* simbolo(const char* nome);
+    // DBSyncXE with the command's database and company; the database's default company
+    // unless --empresa is given.
+    void conecta();
+    // The library's host-side service object (after conecta).
+    QObject* servico();
+    double empresa() const { return empresa_; }
+
+private:
+    void carregaBiblioteca();
+
+    QStringList posicionais_;
+    QMap<QString, QString> opcoes_;
+    void* biblioteca_ = nullptr;
+    double empresa_ = 0;
+    bool conectado_ = false;
+};
+
+struct Comando {
+    QString nome;  // "retorno importar"
+    QString uso;   // one line for the help
+    std::function<int(Contexto&)> executa;
+};
+
+// Each command file registers its commands with a static Registro.
+std::vector<Comando>& comandos();
+struct Registro {
+    explicit Registro(Comando c) { comandos().push_back(std::move(c)); }
+};
+
+// A failure to show as one line on standard error.
+struct Falha : std::runtime_error {
+    using std::runtime_error::runtime_error;
+    explicit Falha(const QString& m) : std::runtime_error(m.toStdString()) {}
+};
+
+// Calls "QVariantMap metodo(QVariantMap)" on the service; an "erro" member becomes Falha.
+QVariantMap chamaServico(Contexto& ctx, const char* metodo, const QVariantMap& argumentos = {});
+
+}  // namespace host

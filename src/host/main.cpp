@@ -1,0 +1,174 @@
+// cobranca: loads libcobranca.so as the ERP does and drives it from the command line.
+#include <dlfcn.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <cstdio>
+#include <iostream>
+
+#include "cobranca/exportacoes.h"
+#include "host.h"
+
+namespace host {
+
+std::vector<Comando>& comandos() {
+    static std::vector<Comando> lista;
+    return lista;
+}
+
+namespace {
+
+// Options that take a value; the rest are switches.
+const QStringList kOpcoesComValor{"db",      "empresa", "layout",  "titles",  "out",
+                                  "selector", "banco",   "conta",   "retorno", "arquivo",
+                                  "formato"};
+
+QByteArray paraCp1252(const QString& texto) {
+    // The connection text is 8-bit; Latin-1 covers what a database address holds.
+    return texto.toLatin1();
+}
+
+void imprimeUso() {
+    std::cerr << "uso: cobranca COMANDO [opções]\n\n";
+    for (const auto& c : comandos()) std::cerr << "  cobranca " << c.uso.toStdString() << "\n";
+    std::cerr << "\nOpções comuns: --db SERVIDOR (pasta SQLite ou postgresql://...; padrão "
+                 "$COBRANCA_DB ou ./cobranca-data), --empresa N\n";
+}
+
+}  // namespace
+
+Contexto::Contexto(const QStringList& argumentos) {
+    for (int i = 0; i < argumentos.size(); ++i) {
+        const QString& a = argumentos[i];
+        if (a.startsWith("--")) {
+            QString nome = a.mid(2);
+            const int igual = nome.indexOf('=');
+            if (igual >= 0) {
+                opcoes_.insert(nome.left(igual), nome.mid(igual + 1));
+            } else if (kOpcoesComValor.contains(nome)) {
+                if (i + 1 >= argumentos.size()) throw Falha("a opção --" + nome + " precisa de um valor");
+                opcoes_.insert(nome, argumentos[++i]);
+            } else {
+                opcoes_.insert(nome, QString());
+            }
+        } else {
+            posicionais_ << a;
+        }
+    }
+}
+
+Contexto::~Contexto() {
+    if (biblioteca_) {
+        if (auto sair = reinterpret_cast<cobranca::FnLibExit>(dlsym(biblioteca_, "LibExit")))
+            sair();
+        // Not unloaded: Qt keeps type registrations of the library until the process ends.
+    }
+}
+
+QString Contexto::opcao(const QString& nome, const QString& padrao) const {
+    return opcoes_.value(nome, padrao);
+}
+
+bool Contexto::tem(const QString& nome) const { return opcoes_.contains(nome); }
+
+QString Contexto::servidor() const {
+    QString s = opcao("db");
+    if (s.isEmpty()) s = qEnvironmentVariable("COBRANCA_DB");
+    if (s.isEmpty()) s = "./cobranca-data";
+    return s;
+}
+
+void Contexto::carregaBiblioteca() {
+    if (biblioteca_) return;
+    QString caminho = qEnvironmentVariable("COBRANCA_LIB");
+    if (caminho.isEmpty())
+        caminho = QCoreApplication::applicationDirPath() + "/../lib/libcobranca.so";
+    biblioteca_ = dlopen(QFileInfo(caminho).absoluteFilePath().toLocal8Bit().constData(),
+                         RTLD_NOW | RTLD_LOCAL);
+    if (!biblioteca_) throw Falha(QString("não foi possível carregar a biblioteca: ") + dlerror());
+}
+
+void* Contexto::simbolo(const char* nome) {
+    carregaBiblioteca();
+    return dlsym(biblioteca_, nome);
+}
+
+void Contexto::conecta() {
+    if (conectado_) return;
+    auto sincroniza = reinterpret_cast<cobranca::FnDBSyncXE>(simbolo("DBSyncXE"));
+    if (!sincroniza) throw Falha("a biblioteca não tem DBSyncXE");
+    QString texto = "SERVER NAME=" + servidor() + "\n";
+    // Credentials for PostgreSQL come from the address or from the settings, never from argv.
+    const QString usuario = qEnvironmentVariable("COBRANCA_BANCO_USUARIO");
+    const QString senha = qEnvironmentVariable("COBRANCA_BANCO_SENHA");
+    if (!usuario.isEmpty()) texto += "USER NAME=" + usuario + "\n";
+    if (!senha.isEmpty()) texto += "PASSWORD=" + senha + "\n";
+    if (tem("empresa")) texto += "DEFAULT COMPANY=" + opcao("empresa") + "\n";
+    try {
+        sincroniza(nullptr, nullptr, paraCp1252(texto).constData());
+    } catch (const std::exception& e) {
+        throw Falha(e.what());
+    }
+    conectado_ = true;
+    if (!tem("empresa")) {
+        // Without --empresa the database's own default company is chosen.
+        const QVariantMap r = chamaServico(*this, "empresaPadrao");
+        empresa_ = r.value("empresa").toDouble();
+        reinterpret_cast<cobranca::FnSetEmpresa>(simbolo("SetEmpresa"))(empresa_);
+    } else {
+        empresa_ = opcao("empresa").toDouble();
+    }
+}
+
+QObject* Contexto::servico() {
+    conecta();
+    QObject* s = qApp->findChild<QObject*>("cobranca.servico", Qt::FindDirectChildrenOnly);
+    if (!s) throw Falha("a biblioteca não oferece o serviço de comandos");
+    return s;
+}
+
+QVariantMap chamaServico(Contexto& ctx, const char* metodo, const QVariantMap& argumentos) {
+    QVariantMap resposta;
+    QObject* s = ctx.servico();
+    if (!QMetaObject::invokeMethod(s, metodo, Qt::DirectConnection, Q_RETURN_ARG(QVariantMap, resposta),
+                                   Q_ARG(QVariantMap, argumentos)))
+        throw Falha(QString("a biblioteca não oferece '%1'").arg(metodo));
+    if (resposta.contains("erro")) throw Falha(resposta.value("erro").toString());
+    return resposta;
+}
+
+}  // namespace host
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY") &&
+        !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList argumentos = app.arguments().mid(1);
+
+    // The longest command name that the arguments begin with.
+    const host::Comando* escolhido = nullptr;
+    int palavras = 0;
+    for (const auto& c : host::comandos()) {
+        const QStringList nome = c.nome.split(' ');
+        if (nome.size() > argumentos.size() || nome.size() <= palavras) continue;
+        if (argumentos.mid(0, nome.size()) == nome) {
+            escolhido = &c;
+            palavras = nome.size();
+        }
+    }
+    if (!escolhido) {
+        host::imprimeUso();
+        return argumentos.isEmpty() || argumentos.first() == "--help" ? 0 : 2;
+    }
+    try {
+        host::Contexto ctx(argumentos.mid(palavras));
+        return escolhido->executa(ctx);
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::cerr << "cobranca: " << e.what() << std::endl;
+        return 1;
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QSqlDatabase>
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace teste {
+
+// "sqlite", and "postgresql" when COBRANCA_TESTE_PG holds a server address
+// (postgresql://user@host:port/database, a database the tests may fill and empty).
+std::vector<std::string> backends();
+
+// A fresh, empty reference database for the backend: its SERVER NAME.
+QString bancoNovo(const std::string& backend);
+
+// A connection of the test's own to the same database (for fixtures and checks).
+QSqlDatabase conexaoDireta(const QString& servidor);
+
+// Parameterised over the backends: each test gets a fresh database with the session
+// connected to it (company 1 unless the test connects again).
+class BancoTeste : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs statements on the test's own connection (fixture data); fails the test on error.
+    void executa(const QString& sql);
+    QString servidor;
+};
+
+std::string nomeBackend(const ::testing::TestParamInfo<std::string>& info);
+
+}  // namespace teste
+
+#define INSTANCIA_BACKENDS(Suite) \
+    INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::ValuesIn(::teste::backends()), \
+                             ::teste::nomeBackend)
