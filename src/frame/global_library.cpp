@@ -1,5 +1,6 @@
 #include "frame/global_library.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include "frame/consulta.h"
@@ -44,7 +45,54 @@ void TGlobal_Library::conecta(const QString& servidor, const QString& usuario,
     }
 }
 
+void TGlobal_Library::iniciaTransacao() {
+    if (emTransacao_) throw ErroBanco("Já existe uma transação ativa.");
+    QSqlQuery q(DBXConnection);
+    const bool sqlite = dialeto().tipo() == Dialeto::Tipo::SQLite;
+    if (!q.exec(sqlite ? "BEGIN IMMEDIATE" : "BEGIN"))
+        throw ErroBanco(q.lastError().databaseText().trimmed());
+    emTransacao_ = true;
+}
+
+void TGlobal_Library::confirmaTransacao() {
+    if (!emTransacao_) return;
+    QSqlQuery q(DBXConnection);
+    if (!q.exec("COMMIT")) {
+        const QString motivo = q.lastError().databaseText().trimmed();
+        desfazTransacao();
+        throw ErroBanco(motivo);
+    }
+    emTransacao_ = false;
+}
+
+void TGlobal_Library::desfazTransacao() {
+    if (!emTransacao_) return;
+    emTransacao_ = false;
+    QSqlQuery q(DBXConnection);
+    q.exec("ROLLBACK");
+}
+
+Transacao::Transacao() {
+    auto* sessao = TGlobal_Library::instancia();
+    if (!sessao) throw ErroBanco("Não há conexão com o banco de dados.");
+    if (!sessao->emTransacao()) {
+        sessao->iniciaTransacao();
+        propria_ = true;
+    }
+}
+
+Transacao::~Transacao() {
+    if (propria_ && !concluida_)
+        if (auto* sessao = TGlobal_Library::instancia()) sessao->desfazTransacao();
+}
+
+void Transacao::confirma() {
+    if (propria_ && !concluida_) TGlobal_Library::instancia()->confirmaTransacao();
+    concluida_ = true;
+}
+
 void TGlobal_Library::desconecta() {
+    emTransacao_ = false;
     if (DBXConnection.isValid()) {
         DBXConnection.close();
         DBXConnection = QSqlDatabase();

@@ -32,6 +32,13 @@ public:
     bool conectado() const { return DBXConnection.isOpen(); }
     void SetEmpresa(double codigoEmpresa);
 
+    // The session's transaction (read committed on PostgreSQL, an immediate write lock on
+    // SQLite so that two writers never deadlock half-way).
+    void iniciaTransacao();
+    void confirmaTransacao();
+    void desfazTransacao();
+    bool emTransacao() const { return emTransacao_; }
+
     const Dialeto& dialeto() const;
     const QString& servidor() const { return servidor_; }
     QString parametro(const QString& nome) const;
@@ -42,6 +49,21 @@ private:
     std::unique_ptr<Dialeto> dialeto_;
     QString servidor_;
     QString empresaPadrao_;
+    bool emTransacao_ = false;
+};
+
+// Runs the enclosed work in the session's transaction unless one is already open; undone
+// when the scope is left without confirma().
+class Transacao {
+public:
+    Transacao();
+    ~Transacao();
+    void confirma();
+    bool propria() const { return propria_; }
+
+private:
+    bool propria_ = false;
+    bool concluida_ = false;
 };
 
 // The session's connection and dialect; raise when no session is connected.

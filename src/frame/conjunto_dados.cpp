@@ -1,0 +1,496 @@
+#include "frame/conjunto_dados.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+#include "frame/consulta.h"
+#include "frame/erro.h"
+#include "frame/global_library.h"
+
+namespace cobranca {
+
+struct ConjuntoDados::Comando {
+    explicit Comando(const QString& sql) : consulta(sql) {}
+    Consulta consulta;
+};
+
+ConjuntoDados::ConjuntoDados(QObject* pai) : QObject(pai) {}
+
+ConjuntoDados::~ConjuntoDados() = default;
+
+void ConjuntoDados::defineSql(const QString& sql) {
+    if (sql_ != sql) comandos_.clear();
+    sql_ = sql;
+    emMemoria_ = false;
+}
+
+void ConjuntoDados::defineParametro(const QString& nome, const QVariant& valor) {
+    parametros_.insert(nome.startsWith(':') ? nome.mid(1) : nome, valor);
+}
+
+QVariant ConjuntoDados::parametro(const QString& nome) const {
+    return parametros_.value(nome.startsWith(':') ? nome.mid(1) : nome);
+}
+
+void ConjuntoDados::defineCampos(const QStringList& campos) {
+    fecha();
+    campos_.clear();
+    for (const QString& c : campos) campos_.push_back(Campo{c});
+    emMemoria_ = true;
+}
+
+void ConjuntoDados::abre() {
+    if (ativo()) return;
+    linhas_.clear();
+    excluidas_.clear();
+    if (!emMemoria_) {
+        Consulta q(sql_);
+        for (auto it = parametros_.cbegin(); it != parametros_.cend(); ++it)
+            if (sql_.contains(":" + it.key())) q.bind(it.key(), it.value());
+        q.executa();
+        QVector<Campo> novos;
+        const QSqlRecord estrutura = q.registro();
+        for (int i = 0; i < estrutura.count(); ++i) {
+            // Field names as the host writes them, whatever case the backend answers in.
+            const QString nome = estrutura.fieldName(i).toUpper();
+            const int anterior = indiceCampo(nome);
+            novos.push_back(anterior >= 0 ? campos_[anterior] : Campo{nome});
+            novos.back().nome = nome;
+        }
+        campos_ = novos;
+        while (q.proxima()) {
+            Linha l;
+            l.valores.reserve(campos_.size());
+            for (int i = 0; i < campos_.size(); ++i) l.valores.push_back(q.valor(i));
+            l.originais = l.valores;
+            linhas_.push_back(std::move(l));
+        }
+    }
+    estado_ = Estado::Navegando;
+    refazVisiveis();
+    cursor_ = visiveis_.empty() ? -1 : 0;
+    fim_ = visiveis_.empty();
+    Q_EMIT estruturaMudou();
+    if (aposAbrir) aposAbrir(*this);
+    emiteCursor();
+}
+
+void ConjuntoDados::fecha() {
+    if (!ativo()) return;
+    estado_ = Estado::Inativo;
+    linhas_.clear();
+    excluidas_.clear();
+    visiveis_.clear();
+    cursor_ = -1;
+    fim_ = true;
+    Q_EMIT estruturaMudou();
+}
+
+void ConjuntoDados::atualiza() {
+    fecha();
+    abre();
+}
+
+QStringList ConjuntoDados::nomesCampos() const {
+    QStringList nomes;
+    for (const auto& c : campos_) nomes << c.nome;
+    return nomes;
+}
+
+int ConjuntoDados::indiceCampo(const QString& nome) const {
+    for (int i = 0; i < campos_.size(); ++i)
+        if (campos_[i].nome.compare(nome, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+int ConjuntoDados::flags(const QString& campo) const {
+    const int i = indiceCampo(campo);
+    return i < 0 ? 0 : campos_[i].flags;
+}
+
+void ConjuntoDados::defineFlags(const QString& campo, int novas) {
+    const int i = indiceCampo(campo);
+    if (i < 0) throw Erro(QString("Campo '%1' não encontrado.").arg(campo));
+    campos_[i].flags = novas;
+}
+
+void ConjuntoDados::defineObrigatorio(const QString& campo, bool obrigatorio) {
+    const int i = indiceCampo(campo);
+    if (i < 0) throw Erro(QString("Campo '%1' não encontrado.").arg(campo));
+    campos_[i].obrigatorio = obrigatorio;
+}
+
+bool ConjuntoDados::obrigatorio(const QString& campo) const {
+    const int i = indiceCampo(campo);
+    return i >= 0 && campos_[i].obrigatorio;
+}
+
+// Navigation ---------------------------------------------------------------------------------
+
+int ConjuntoDados::linhaAtual() const {
+    return cursor_ >= 0 && cursor_ < quantidade() ? visiveis_[cursor_] : -1;
+}
+
+void ConjuntoDados::exigeNavegando(const char* operacao) const {
+    if (!ativo()) throw Erro(QString("Operação '%1' com o conjunto de dados fechado.").arg(operacao));
+}
+
+void ConjuntoDados::emiteCursor() {
+    Q_EMIT cursorMudou(cursor_);
+    if (aposRolar) aposRolar(*this);
+}
+
+void ConjuntoDados::vaiPara(int posicao) {
+    exigeNavegando("vaiPara");
+    if (estado_ != Estado::Navegando) posta();
+    if (visiveis_.empty()) {
+        cursor_ = -1;
+        fim_ = true;
+    } else {
+        cursor_ = std::clamp(posicao, 0, quantidade() - 1);
+        fim_ = false;
+    }
+    emiteCursor();
+}
+
+void ConjuntoDados::primeiro() { vaiPara(0); }
+void ConjuntoDados::ultimo() { vaiPara(quantidade() - 1); }
+
+void ConjuntoDados::proximo() {
+    exigeNavegando("proximo");
+    if (estado_ != Estado::Navegando) posta();
+    if (cursor_ + 1 >= quantidade()) {
+        fim_ = true;
+        return;
+    }
+    ++cursor_;
+    emiteCursor();
+}
+
+void ConjuntoDados::anterior() {
+    exigeNavegando("anterior");
+    if (cursor_ > 0) vaiPara(cursor_ - 1);
+}
+
+// Editing ------------------------------------------------------------------------------------
+
+void ConjuntoDados::acrescenta() {
+    exigeNavegando("acrescenta");
+    if (estado_ != Estado::Navegando) posta();
+    buffer_ = Linha{};
+    for (int i = 0; i < campos_.size(); ++i) buffer_.valores.push_back(QVariant());
+    buffer_.situacao = Situacao::Inserida;
+    linhaEditada_ = -1;
+    estado_ = Estado::Inserindo;
+    if (aposInserir) aposInserir(*this);
+}
+
+void ConjuntoDados::insere() {
+    exigeNavegando("insere");
+    const int antes = linhaAtual();
+    acrescenta();
+    linhaEditada_ = antes;  // insert position in linhas_, -1 = end
+}
+
+void ConjuntoDados::edita() {
+    exigeNavegando("edita");
+    if (estado_ != Estado::Navegando) return;
+    const int l = linhaAtual();
+    if (l < 0) throw Erro("Não há registro para alterar.");
+    buffer_ = linhas_[l];
+    linhaEditada_ = l;
+    estado_ = Estado::Editando;
+}
+
+void ConjuntoDados::posta() {
+    if (estado_ == Estado::Navegando || estado_ == Estado::Inativo) return;
+    if (antesPostar) antesPostar(*this);
+    for (int i = 0; i < campos_.size(); ++i)
+        if (campos_[i].obrigatorio && buffer_.valores[i].isNull())
+            throw Erro(QString("O campo '%1' precisa ter um valor.").arg(campos_[i].nome));
+    int linha;
+    if (estado_ == Estado::Inserindo) {
+        if (linhaEditada_ >= 0) {
+            linhas_.insert(linhas_.begin() + linhaEditada_, std::move(buffer_));
+            linha = linhaEditada_;
+        } else {
+            linhas_.push_back(std::move(buffer_));
+            linha = static_cast<int>(linhas_.size()) - 1;
+        }
+    } else {
+        linha = linhaEditada_;
+        Linha& destino = linhas_[linha];
+        destino.valores = std::move(buffer_.valores);
+        if (destino.situacao == Situacao::Original) destino.situacao = Situacao::Modificada;
+    }
+    const bool inserida = estado_ == Estado::Inserindo;
+    estado_ = Estado::Navegando;
+    buffer_ = Linha{};
+    linhaEditada_ = -1;
+    if (inserida) {
+        refazVisiveis();
+        const auto it = std::find(visiveis_.begin(), visiveis_.end(), linha);
+        cursor_ = it == visiveis_.end() ? std::min(cursor_, quantidade() - 1)
+                                        : static_cast<int>(it - visiveis_.begin());
+        fim_ = visiveis_.empty();
+        Q_EMIT estruturaMudou();
+    } else {
+        Q_EMIT linhaMudou(cursor_);
+    }
+    if (aposPostar) aposPostar(*this);
+}
+
+void ConjuntoDados::cancela() {
+    if (estado_ != Estado::Inserindo && estado_ != Estado::Editando) return;
+    estado_ = Estado::Navegando;
+    buffer_ = Linha{};
+    linhaEditada_ = -1;
+}
+
+void ConjuntoDados::exclui() {
+    exigeNavegando("exclui");
+    if (estado_ == Estado::Inserindo) {
+        cancela();
+        return;
+    }
+    cancela();
+    const int l = linhaAtual();
+    if (l < 0) throw Erro("Não há registro para excluir.");
+    if (antesExcluir) antesExcluir(*this);
+    if (linhas_[l].situacao != Situacao::Inserida) excluidas_.push_back(linhas_[l]);
+    linhas_.erase(linhas_.begin() + l);
+    refazVisiveis();
+    if (cursor_ >= quantidade()) cursor_ = quantidade() - 1;
+    fim_ = visiveis_.empty();
+    Q_EMIT estruturaMudou();
+    if (aposExcluir) aposExcluir(*this);
+    emiteCursor();
+}
+
+QVariant ConjuntoDados::valor(const QString& campo) const {
+    const int i = indiceCampo(campo);
+    if (i < 0) throw Erro(QString("Campo '%1' não encontrado.").arg(campo));
+    return valor(i);
+}
+
+QVariant ConjuntoDados::valor(int campo) const {
+    if (estado_ == Estado::Inserindo || estado_ == Estado::Editando) return buffer_.valores[campo];
+    const int l = linhaAtual();
+    return l < 0 ? QVariant() : linhas_[l].valores[campo];
+}
+
+void ConjuntoDados::defineValor(const QString& campo, const QVariant& v) {
+    const int i = indiceCampo(campo);
+    if (i < 0) throw Erro(QString("Campo '%1' não encontrado.").arg(campo));
+    defineValor(i, v);
+}
+
+void ConjuntoDados::defineValor(int campo, const QVariant& v) {
+    if (estado_ != Estado::Inserindo && estado_ != Estado::Editando)
+        throw Erro(QString("O conjunto de dados não está em edição (campo '%1').")
+                       .arg(campos_[campo].nome));
+    buffer_.valores[campo] = v;
+}
+
+QVariant ConjuntoDados::valorEm(int posicao, int campo) const {
+    if (posicao == cursor_ && (estado_ == Estado::Editando)) return buffer_.valores[campo];
+    if (posicao < 0 || posicao >= quantidade()) return QVariant();
+    return linhas_[visiveis_[posicao]].valores[campo];
+}
+
+void ConjuntoDados::defineValorEm(int posicao, int campo, const QVariant& v) {
+    if (posicao != cursor_) vaiPara(posicao);
+    edita();
+    defineValor(campo, v);
+    posta();
+}
+
+QVariant ConjuntoDados::valorLinha(int linha, int campo) const { return linhas_[linha].valores[campo]; }
+
+QVariantList ConjuntoDados::valoresAtuais(int posicao) const {
+    if (posicao < 0 || posicao >= quantidade()) return {};
+    return linhas_[visiveis_[posicao]].valores;
+}
+
+// Filter -------------------------------------------------------------------------------------
+
+void ConjuntoDados::defineFiltro(std::function<bool(const ConjuntoDados&, int)> filtro) {
+    filtro_ = std::move(filtro);
+    reaplicaFiltro();
+}
+
+void ConjuntoDados::reaplicaFiltro() {
+    if (!ativo()) return;
+    if (estado_ != Estado::Navegando) posta();
+    refazVisiveis();
+    cursor_ = visiveis_.empty() ? -1 : 0;
+    fim_ = visiveis_.empty();
+    Q_EMIT estruturaMudou();
+    emiteCursor();
+}
+
+bool ConjuntoDados::passaFiltro(int linha) const { return !filtro_ || filtro_(*this, linha); }
+
+void ConjuntoDados::refazVisiveis() {
+    visiveis_.clear();
+    visiveis_.reserve(linhas_.size());
+    for (int i = 0; i < static_cast<int>(linhas_.size()); ++i)
+        if (passaFiltro(i)) visiveis_.push_back(i);
+}
+
+// Change log ---------------------------------------------------------------------------------
+
+int ConjuntoDados::alteracoesPendentes() const {
+    int n = static_cast<int>(excluidas_.size());
+    for (const auto& l : linhas_)
+        if (l.situacao != Situacao::Original) ++n;
+    return n;
+}
+
+void ConjuntoDados::mesclaAlteracoes() {
+    excluidas_.clear();
+    for (auto& l : linhas_) {
+        l.situacao = Situacao::Original;
+        l.originais = l.valores;
+    }
+}
+
+void ConjuntoDados::cancelaAtualizacoes() {
+    cancela();
+    std::vector<Linha> restauradas;
+    for (auto& l : linhas_) {
+        if (l.situacao == Situacao::Inserida) continue;
+        l.valores = l.originais;
+        l.situacao = Situacao::Original;
+        restauradas.push_back(std::move(l));
+    }
+    for (auto& l : excluidas_) {
+        l.valores = l.originais;
+        l.situacao = Situacao::Original;
+        restauradas.push_back(std::move(l));
+    }
+    excluidas_.clear();
+    linhas_ = std::move(restauradas);
+    refazVisiveis();
+    cursor_ = visiveis_.empty() ? -1 : std::clamp(cursor_, 0, quantidade() - 1);
+    fim_ = visiveis_.empty();
+    Q_EMIT estruturaMudou();
+}
+
+void ConjuntoDados::aplicaLinha(const Linha& linha, TipoAtualizacao tipo) {
+    if (tabela_.isEmpty()) throw ErroBanco("Tabela de atualização não definida.");
+    QStringList colunas, onde;
+    QVariantList valores, chaves;
+    for (int i = 0; i < campos_.size(); ++i) {
+        const Campo& c = campos_[i];
+        if (tipo == TipoAtualizacao::Insercao) {
+            if (c.flags & pfInUpdate) {
+                colunas << c.nome;
+                valores << linha.valores[i];
+            }
+            continue;
+        }
+        if (c.flags & pfInKey) {
+            onde << c.nome;
+            chaves << linha.originais[i];
+        }
+        // Only what changed is written: another user's change to other fields survives.
+        if (tipo == TipoAtualizacao::Modificacao && (c.flags & pfInUpdate) &&
+            linha.valores[i] != linha.originais[i]) {
+            colunas << c.nome;
+            valores << linha.valores[i];
+        }
+    }
+    if (tipo != TipoAtualizacao::Insercao && onde.isEmpty())
+        throw ErroBanco(QString("Nenhuma chave definida para atualizar %1.").arg(tabela_));
+    if (tipo == TipoAtualizacao::Modificacao && colunas.isEmpty()) return;
+
+    QString sql;
+    QStringList marcadores;
+    switch (tipo) {
+        case TipoAtualizacao::Insercao:
+            for (int i = 0; i < colunas.size(); ++i) marcadores << QString(":v%1").arg(i);
+            sql = "INSERT INTO " + tabela_ + " (" + colunas.join(", ") + ") VALUES (" +
+                  marcadores.join(", ") + ")";
+            break;
+        case TipoAtualizacao::Modificacao:
+            for (int i = 0; i < colunas.size(); ++i) marcadores << QString("%1 = :v%2").arg(colunas[i]).arg(i);
+            sql = "UPDATE " + tabela_ + " SET " + marcadores.join(", ");
+            break;
+        case TipoAtualizacao::Exclusao: sql = "DELETE FROM " + tabela_; break;
+    }
+    if (tipo != TipoAtualizacao::Insercao) {
+        QStringList condicoes;
+        for (int i = 0; i < onde.size(); ++i) condicoes << QString("%1 = :k%2").arg(onde[i]).arg(i);
+        sql += " WHERE " + condicoes.join(" AND ");
+    }
+    auto& comando = comandos_[sql];
+    if (!comando) comando = std::make_unique<Comando>(sql);
+    Consulta& q = comando->consulta;
+    for (int i = 0; i < valores.size(); ++i) q.bind(QString("v%1").arg(i), valores[i]);
+    for (int i = 0; i < chaves.size(); ++i) q.bind(QString("k%1").arg(i), chaves[i]);
+    q.executa();
+    if (tipo != TipoAtualizacao::Insercao && q.linhasAfetadas() != 1)
+        throw ErroBanco("Registro não encontrado ou alterado por outro usuário.");
+}
+
+int ConjuntoDados::aplicaAtualizacoes(int maxErros) {
+    if (estado_ == Estado::Inserindo || estado_ == Estado::Editando) posta();
+    if (alteracoesPendentes() == 0) return 0;
+    auto* sessao = TGlobal_Library::instancia();
+    const bool postgres = dialeto().tipo() == Dialeto::Tipo::PostgreSQL;
+    Transacao transacao;
+    QSqlQuery ponto(conexao());
+    int erros = 0;
+    bool abortado = false;
+    std::vector<size_t> excluidasAplicadas;
+    std::vector<int> linhasAplicadas;
+
+    // Each row in its own savepoint: a failing row must not poison the rest on PostgreSQL.
+    auto tenta = [&](const Linha& l, TipoAtualizacao tipo, int posicaoVisivel) -> bool {
+        if (postgres) ponto.exec("SAVEPOINT conjunto_linha");
+        try {
+            aplicaLinha(l, tipo);
+            if (postgres) ponto.exec("RELEASE SAVEPOINT conjunto_linha");
+            return true;
+        } catch (const Erro& e) {
+            if (postgres) ponto.exec("ROLLBACK TO SAVEPOINT conjunto_linha");
+            ++erros;
+            AcaoReconciliacao acao = AcaoReconciliacao::Pular;
+            if (erroReconciliacao) {
+                if (posicaoVisivel >= 0) cursor_ = posicaoVisivel;
+                acao = erroReconciliacao(*this, e.mensagem(), tipo);
+            }
+            if (acao == AcaoReconciliacao::Abortar) abortado = true;
+            return acao == AcaoReconciliacao::Mesclar;
+        }
+    };
+
+    for (size_t i = 0; i < excluidas_.size() && !abortado; ++i)
+        if (tenta(excluidas_[i], TipoAtualizacao::Exclusao, -1)) excluidasAplicadas.push_back(i);
+    for (int i = 0; i < static_cast<int>(linhas_.size()) && !abortado; ++i) {
+        const Linha& l = linhas_[i];
+        if (l.situacao == Situacao::Original) continue;
+        const auto vis = std::find(visiveis_.begin(), visiveis_.end(), i);
+        const int posicao = vis == visiveis_.end() ? -1 : static_cast<int>(vis - visiveis_.begin());
+        const auto tipo = l.situacao == Situacao::Inserida ? TipoAtualizacao::Insercao
+                                                           : TipoAtualizacao::Modificacao;
+        if (tenta(l, tipo, posicao)) linhasAplicadas.push_back(i);
+    }
+
+    if (abortado || (maxErros >= 0 && erros > maxErros)) {
+        // Nothing of this apply stays: the log is kept as it was, for another try.
+        if (transacao.propria()) sessao->desfazTransacao();
+        return erros;
+    }
+    transacao.confirma();
+    for (auto it = excluidasAplicadas.rbegin(); it != excluidasAplicadas.rend(); ++it)
+        excluidas_.erase(excluidas_.begin() + static_cast<long>(*it));
+    for (int i : linhasAplicadas) {
+        linhas_[i].situacao = Situacao::Original;
+        linhas_[i].originais = linhas_[i].valores;
+    }
+    return erros;
+}
+
+}  // namespace cobranca

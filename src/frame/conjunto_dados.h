@@ -1,0 +1,156 @@
+#pragma once
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace cobranca {
+
+// Provider flags of a field: what the apply step writes and how it finds the row.
+enum FlagProvedor { pfInUpdate = 1, pfInWhere = 2, pfInKey = 4 };
+
+enum class TipoAtualizacao { Insercao, Modificacao, Exclusao };
+enum class AcaoReconciliacao { Pular, Abortar, Mesclar, Corrigir, Cancelar, Atualizar };
+
+// The client dataset: rows read by a statement (or defined in memory), a cursor, an edit buffer,
+// a change log, and the apply step that writes the changes to one table by key with bound values.
+// Grids see it through ModeloConjunto. Events are plain callbacks: a handler may throw to refuse.
+class ConjuntoDados : public QObject {
+    Q_OBJECT
+public:
+    enum class Estado { Inativo, Navegando, Inserindo, Editando };
+
+    explicit ConjuntoDados(QObject* pai = nullptr);
+    ~ConjuntoDados() override;
+
+    // The query (Main_QRY): statement with named parameters, on the session's connection.
+    void defineSql(const QString& sql);
+    const QString& sql() const { return sql_; }
+    void defineParametro(const QString& nome, const QVariant& valor);
+    QVariant parametro(const QString& nome) const;
+    // The table the apply step writes to.
+    void defineTabela(const QString& tabela) { tabela_ = tabela; }
+    const QString& tabela() const { return tabela_; }
+    // An in-memory dataset: fields without a statement.
+    void defineCampos(const QStringList& campos);
+
+    void abre();
+    void fecha();
+    // Reads the rows again; pending changes are dropped.
+    void atualiza();
+    bool ativo() const { return estado_ != Estado::Inativo; }
+    Estado estado() const { return estado_; }
+
+    // Fields.
+    int numeroCampos() const { return campos_.size(); }
+    const QString& nomeCampo(int i) const { return campos_[i].nome; }
+    QStringList nomesCampos() const;
+    int indiceCampo(const QString& nome) const;  // case-insensitive; -1 when missing
+    bool temCampo(const QString& nome) const { return indiceCampo(nome) >= 0; }
+    int flags(const QString& campo) const;
+    void defineFlags(const QString& campo, int flags);
+    void defineObrigatorio(const QString& campo, bool obrigatorio);
+    bool obrigatorio(const QString& campo) const;
+
+    // Navigation over the rows that pass the filter.
+    int quantidade() const { return static_cast<int>(visiveis_.size()); }
+    int posicao() const { return cursor_; }  // -1 when empty
+    void vaiPara(int posicao);
+    void primeiro();
+    void proximo();
+    void anterior();
+    void ultimo();
+    bool fim() const { return fim_; }
+    bool vazio() const { return visiveis_.empty(); }
+
+    // Editing of the current row.
+    void acrescenta();  // a new row at the end, Inserindo
+    void insere();      // a new row before the current one, Inserindo
+    void edita();
+    void posta();
+    void cancela();
+    void exclui();
+    QVariant valor(const QString& campo) const;
+    QVariant valor(int campo) const;
+    void defineValor(const QString& campo, const QVariant& valor);
+    void defineValor(int campo, const QVariant& valor);
+    // A visible row's value without moving the cursor (grids).
+    QVariant valorEm(int posicao, int campo) const;
+    void defineValorEm(int posicao, int campo, const QVariant& valor);
+
+    // Change log.
+    int alteracoesPendentes() const;
+    // Writes the changes (in one transaction when none is open); returns the number of errors.
+    // More errors than maxErros (−1: no limit) undoes the transaction and keeps the log.
+    int aplicaAtualizacoes(int maxErros = 0);
+    void cancelaAtualizacoes();
+    void mesclaAlteracoes();  // forget the log, keep the rows as they are
+
+    // Local filter; null shows every row.
+    void defineFiltro(std::function<bool(const ConjuntoDados&, int linha)> filtro);
+    void reaplicaFiltro();
+    // Value of a field in a row of the underlying store (filters use it).
+    QVariant valorLinha(int linha, int campo) const;
+
+    // Events.
+    std::function<void(ConjuntoDados&)> aposAbrir, aposInserir, antesPostar, aposPostar,
+        antesExcluir, aposExcluir, aposRolar;
+    std::function<AcaoReconciliacao(ConjuntoDados&, const QString& erro, TipoAtualizacao)>
+        erroReconciliacao;
+
+    // Row at a visible position, for the reconcile dialog and grids: the values as they
+    // are now and as they were read.
+    QVariantList valoresAtuais(int posicao) const;
+
+Q_SIGNALS:
+    void estruturaMudou();     // opened, closed, filtered, reloaded
+    void linhaMudou(int posicao);
+    void linhaInserida(int posicao);
+    void linhaRemovida(int posicao);
+    void cursorMudou(int posicao);
+
+private:
+    struct Campo {
+        QString nome;
+        int flags = pfInUpdate | pfInWhere;
+        bool obrigatorio = false;
+    };
+    enum class Situacao { Original, Inserida, Modificada };
+    struct Linha {
+        QVariantList valores;
+        QVariantList originais;
+        Situacao situacao = Situacao::Original;
+    };
+    struct Comando;
+
+    int linhaAtual() const;  // index in linhas_, -1 when none
+    void exigeNavegando(const char* operacao) const;
+    void refazVisiveis();
+    void aplicaLinha(const Linha& linha, TipoAtualizacao tipo);
+    void emiteCursor();
+    bool passaFiltro(int linha) const;
+
+    QString sql_;
+    QString tabela_;
+    QVariantMap parametros_;
+    QVector<Campo> campos_;
+    std::vector<Linha> linhas_;
+    std::vector<Linha> excluidas_;  // originals of deleted rows, pending
+    std::vector<int> visiveis_;
+    int cursor_ = -1;
+    bool fim_ = true;
+    Estado estado_ = Estado::Inativo;
+    bool emMemoria_ = false;
+    Linha buffer_;        // the row being inserted or edited
+    int linhaEditada_ = -1;
+    std::function<bool(const ConjuntoDados&, int)> filtro_;
+    std::map<QString, std::unique_ptr<Comando>> comandos_;  // prepared once per statement text
+};
+
+}  // namespace cobranca
