@@ -1,22 +1,47 @@
 #include "frame/quadro.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <vector>
 
 #include "frame/servico_host.h"
 
 namespace cobranca {
 
 namespace {
-ServicoHost* g_servico = nullptr;
+
+struct Fabrica {
+    const char* nome;
+    std::function<QObject*(QObject*)> cria;
+};
+
+std::vector<Fabrica>& fabricas() {
+    static std::vector<Fabrica> lista;
+    return lista;
+}
+
+std::vector<QPointer<QObject>>& criados() {
+    static std::vector<QPointer<QObject>> lista;
+    return lista;
+}
+
+RegistroGlobal servicoHost("cobranca.servico",
+                           [](QObject* app) -> QObject* { return new ServicoHost(app); });
+
 }  // namespace
 
+RegistroGlobal::RegistroGlobal(const char* nome, std::function<QObject*(QObject*)> cria) {
+    fabricas().push_back({nome, std::move(cria)});
+}
+
 void aoCriarAplicacao() {
-    if (!g_servico) g_servico = new ServicoHost(QCoreApplication::instance());
+    if (!criados().empty() || !QCoreApplication::instance()) return;
+    for (const auto& f : fabricas()) criados().emplace_back(f.cria(QCoreApplication::instance()));
 }
 
 void aoLiberarJanelas() {
-    delete g_servico;
-    g_servico = nullptr;
+    for (auto it = criados().rbegin(); it != criados().rend(); ++it) delete it->data();
+    criados().clear();
 }
 
 }  // namespace cobranca

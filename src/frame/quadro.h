@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <functional>
 
 namespace cobranca {
 
@@ -15,5 +17,12 @@ void conectaSessao(const QString& texto);
 // The objects that need an application object: created once one exists, freed at release.
 void aoCriarAplicacao();
 void aoLiberarJanelas();
+
+// A subsystem's objects living beside the application: created by aoCriarAplicacao (in
+// registration order), freed by aoLiberarJanelas (in reverse order). Register from a static
+// initialiser of the subsystem's own file.
+struct RegistroGlobal {
+    RegistroGlobal(const char* nome, std::function<QObject*(QObject* aplicacao)> cria);
+};
 
 }  // namespace cobranca

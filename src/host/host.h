@@ -27,8 +27,6 @@ public:
     // DBSyncXE with the command's database and company; the database's default company
     // unless --empresa is given.
     void conecta();
-    // The library's host-side service object (after conecta).
-    QObject* servico();
     double empresa() const { return empresa_; }
 
 private:

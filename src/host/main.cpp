@@ -122,21 +122,23 @@ void Contexto::conecta() {
     }
 }
 
-QObject* Contexto::servico() {
-    conecta();
-    QObject* s = qApp->findChild<QObject*>("cobranca.servico", Qt::FindDirectChildrenOnly);
-    if (!s) throw Falha("a biblioteca não oferece o serviço de comandos");
-    return s;
-}
-
 QVariantMap chamaServico(Contexto& ctx, const char* metodo, const QVariantMap& argumentos) {
-    QVariantMap resposta;
-    QObject* s = ctx.servico();
-    if (!QMetaObject::invokeMethod(s, metodo, Qt::DirectConnection, Q_RETURN_ARG(QVariantMap, resposta),
-                                   Q_ARG(QVariantMap, argumentos)))
-        throw Falha(QString("a biblioteca não oferece '%1'").arg(metodo));
-    if (resposta.contains("erro")) throw Falha(resposta.value("erro").toString());
-    return resposta;
+    ctx.conecta();
+    // The library's service objects sit beside the application, named "cobranca.servico...";
+    // the first one that has the method answers.
+    for (QObject* s : qApp->children()) {
+        if (!s->objectName().startsWith("cobranca.servico")) continue;
+        const QByteArray assinatura = QByteArray(metodo) + "(QVariantMap)";
+        if (s->metaObject()->indexOfMethod(assinatura.constData()) < 0) continue;
+        QVariantMap resposta;
+        if (!QMetaObject::invokeMethod(s, metodo, Qt::DirectConnection,
+                                       Q_RETURN_ARG(QVariantMap, resposta),
+                                       Q_ARG(QVariantMap, argumentos)))
+            break;
+        if (resposta.contains("erro")) throw Falha(resposta.value("erro").toString());
+        return resposta;
+    }
+    throw Falha(QString("a biblioteca não oferece '%1'").arg(metodo));
 }
 
 }  // namespace host
