@@ -1,5 +1,7 @@
 // cobranca: loads libcobranca.so as the ERP does and drives it from the command line.
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -147,6 +149,12 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY") &&
         !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+        // Qt wants a private runtime folder; without a desktop session there is none.
+        const QByteArray pasta = "/tmp/cobranca-runtime-" + QByteArray::number(getuid());
+        mkdir(pasta.constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", pasta);
+    }
     QApplication app(argc, argv);
     QStringList argumentos = app.arguments().mid(1);
 
