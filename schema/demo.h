@@ -1,0 +1,17 @@
+#pragma once
+// What the demo data set holds, for the host program's help texts and the tests.
+
+namespace cobranca::esquema::demo {
+
+inline constexpr int kEmpresa = 1;
+inline constexpr int kFilial = 2;
+// The demo's Bradesco billing account (agency 1234-3, account 0012345-5, wallet 09).
+inline constexpr int kContaBradesco = 1;
+inline constexpr int kAgenciaBradesco = 1234;
+inline constexpr int kNumeroContaBradesco = 12345;
+// Open titles 1 .. kTitulosAbertos; the demo adds a few settled ones after them.
+inline constexpr int kTitulosAbertos = 300;
+// The Bradesco CNAB 400 return file written into the files folder.
+inline constexpr const char* kArquivoRetornoBradesco = "CB151201.RET";
+
+}  // namespace cobranca::esquema::demo
