@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 
 #include "frame/consulta.h"
 #include "frame/erro.h"
@@ -35,7 +36,7 @@ QVariant ConjuntoDados::parametro(const QString& nome) const {
 void ConjuntoDados::defineCampos(const QStringList& campos) {
     fecha();
     campos_.clear();
-    for (const QString& c : campos) campos_.push_back(Campo{c});
+    for (const QString& c : campos) campos_.push_back(Campo{c, c});
     emMemoria_ = true;
 }
 
@@ -44,7 +45,12 @@ void ConjuntoDados::abre() {
     linhas_.clear();
     excluidas_.clear();
     if (!emMemoria_) {
-        Consulta q(sql_);
+        std::optional<Consulta> consulta;
+        if (conexao_.isValid())
+            consulta.emplace(conexao_, sql_);
+        else
+            consulta.emplace(sql_);
+        Consulta& q = *consulta;
         for (auto it = parametros_.cbegin(); it != parametros_.cend(); ++it)
             if (sql_.contains(":" + it.key())) q.bind(it.key(), it.value());
         q.executa();
@@ -54,8 +60,9 @@ void ConjuntoDados::abre() {
             // Field names as the host writes them, whatever case the backend answers in.
             const QString nome = estrutura.fieldName(i).toUpper();
             const int anterior = indiceCampo(nome);
-            novos.push_back(anterior >= 0 ? campos_[anterior] : Campo{nome});
+            novos.push_back(anterior >= 0 ? campos_[anterior] : Campo{nome, nome});
             novos.back().nome = nome;
+            novos.back().nomeBanco = estrutura.fieldName(i);
         }
         campos_ = novos;
         while (q.proxima()) {
@@ -182,6 +189,7 @@ void ConjuntoDados::acrescenta() {
     buffer_.situacao = Situacao::Inserida;
     linhaEditada_ = -1;
     estado_ = Estado::Inserindo;
+    Q_EMIT estadoMudou();
     if (aposInserir) aposInserir(*this);
 }
 
@@ -200,6 +208,7 @@ void ConjuntoDados::edita() {
     buffer_ = linhas_[l];
     linhaEditada_ = l;
     estado_ = Estado::Editando;
+    Q_EMIT estadoMudou();
 }
 
 void ConjuntoDados::posta() {
@@ -227,6 +236,7 @@ void ConjuntoDados::posta() {
     estado_ = Estado::Navegando;
     buffer_ = Linha{};
     linhaEditada_ = -1;
+    Q_EMIT estadoMudou();
     if (inserida) {
         refazVisiveis();
         const auto it = std::find(visiveis_.begin(), visiveis_.end(), linha);
@@ -245,6 +255,7 @@ void ConjuntoDados::cancela() {
     estado_ = Estado::Navegando;
     buffer_ = Linha{};
     linhaEditada_ = -1;
+    Q_EMIT estadoMudou();
 }
 
 void ConjuntoDados::exclui() {
@@ -290,6 +301,7 @@ void ConjuntoDados::defineValor(int campo, const QVariant& v) {
         throw Erro(QString("O conjunto de dados não está em edição (campo '%1').")
                        .arg(campos_[campo].nome));
     buffer_.valores[campo] = v;
+    Q_EMIT valorMudou(campo);
 }
 
 QVariant ConjuntoDados::valorEm(int posicao, int campo) const {
@@ -336,6 +348,36 @@ void ConjuntoDados::refazVisiveis() {
     visiveis_.reserve(linhas_.size());
     for (int i = 0; i < static_cast<int>(linhas_.size()); ++i)
         if (passaFiltro(i)) visiveis_.push_back(i);
+    if (ordemCampo_ < 0 || ordemCampo_ >= campos_.size()) return;
+    const int c = ordemCampo_;
+    std::stable_sort(visiveis_.begin(), visiveis_.end(), [&](int a, int b) {
+        const QVariant& va = linhas_[a].valores[c];
+        const QVariant& vb = linhas_[b].valores[c];
+        int r;
+        if (va.isNull() || vb.isNull())
+            r = int(!va.isNull()) - int(!vb.isNull());  // empty values first
+        else if (va.typeId() == QMetaType::QString || vb.typeId() == QMetaType::QString)
+            r = QString::localeAwareCompare(va.toString(), vb.toString());
+        else {
+            const auto o = QVariant::compare(va, vb);
+            r = o == QPartialOrdering::Less ? -1 : o == QPartialOrdering::Greater ? 1 : 0;
+        }
+        return ordemCrescente_ ? r < 0 : r > 0;
+    });
+}
+
+void ConjuntoDados::ordena(int campo, bool crescente) {
+    ordemCampo_ = campo;
+    ordemCrescente_ = crescente;
+    if (!ativo()) return;
+    if (estado_ != Estado::Navegando) posta();
+    const int atual = linhaAtual();
+    refazVisiveis();
+    const auto it = std::find(visiveis_.begin(), visiveis_.end(), atual);
+    cursor_ = it == visiveis_.end() ? (visiveis_.empty() ? -1 : 0)
+                                    : static_cast<int>(it - visiveis_.begin());
+    Q_EMIT estruturaMudou();
+    emiteCursor();
 }
 
 // Change log ---------------------------------------------------------------------------------
@@ -434,6 +476,69 @@ void ConjuntoDados::aplicaLinha(const Linha& linha, TipoAtualizacao tipo) {
         throw ErroBanco("Registro não encontrado ou alterado por outro usuário.");
 }
 
+QVariantList ConjuntoDados::leServidor(const Linha& linha, bool* achou) {
+    *achou = false;
+    QVariantList servidor = linha.originais;
+    QStringList colunas, onde;
+    QVector<int> indices;
+    QVariantList chaves;
+    for (int i = 0; i < campos_.size(); ++i) {
+        const Campo& c = campos_[i];
+        if (!(c.flags & (pfInUpdate | pfInWhere | pfInKey))) continue;
+        colunas << c.nome;
+        indices << i;
+        if (c.flags & pfInKey) {
+            onde << QString("%1 = :k%2").arg(c.nome).arg(chaves.size());
+            chaves << linha.originais.value(i);
+        }
+    }
+    if (onde.isEmpty() || tabela_.isEmpty()) return servidor;
+    const bool postgres = dialeto().tipo() == Dialeto::Tipo::PostgreSQL;
+    QSqlQuery ponto(conexao());
+    // A failing read must not poison the apply's transaction on PostgreSQL.
+    if (postgres) ponto.exec("SAVEPOINT conjunto_leitura");
+    try {
+        Consulta q("SELECT " + colunas.join(", ") + " FROM " + tabela_ + " WHERE " +
+                   onde.join(" AND "));
+        for (int i = 0; i < chaves.size(); ++i) q.bind(QString("k%1").arg(i), chaves[i]);
+        if (q.proxima()) {
+            *achou = true;
+            for (int j = 0; j < indices.size(); ++j) servidor[indices[j]] = q.valor(j);
+        }
+        if (postgres) ponto.exec("RELEASE SAVEPOINT conjunto_leitura");
+    } catch (const Erro&) {
+        if (postgres) ponto.exec("ROLLBACK TO SAVEPOINT conjunto_leitura");
+        *achou = false;
+    }
+    return servidor;
+}
+
+FalhaAplicacao ConjuntoDados::descreveFalha(const Linha& linha, TipoAtualizacao tipo,
+                                            const QString& erro) {
+    FalhaAplicacao f;
+    f.tipo = tipo;
+    f.erro = erro;
+    const int n = campos_.size();
+    for (int i = 0; i < n; ++i) {
+        f.novos << linha.valores.value(i);
+        f.originais << linha.originais.value(i);
+        f.novoAtribuido << (tipo == TipoAtualizacao::Insercao ||
+                            (tipo == TipoAtualizacao::Modificacao &&
+                             linha.valores.value(i) != linha.originais.value(i)));
+    }
+    bool achou = false;
+    f.servidor = tipo == TipoAtualizacao::Insercao ? f.originais : leServidor(linha, &achou);
+    for (int i = 0; i < n; ++i)
+        f.servidorAtribuido << (achou && f.servidor.value(i) != linha.originais.value(i));
+    return f;
+}
+
+void ConjuntoDados::corrigeFalha(int campo, const QVariant& valor) {
+    if (!falha_ || campo < 0 || campo >= falha_->novos.size()) return;
+    falha_->novos[campo] = valor;
+    falha_->novoAtribuido[campo] = true;
+}
+
 int ConjuntoDados::aplicaAtualizacoes(int maxErros) {
     if (estado_ == Estado::Inserindo || estado_ == Estado::Editando) posta();
     if (alteracoesPendentes() == 0) return 0;
@@ -445,9 +550,11 @@ int ConjuntoDados::aplicaAtualizacoes(int maxErros) {
     bool abortado = false;
     std::vector<size_t> excluidasAplicadas;
     std::vector<int> linhasAplicadas;
+    std::vector<Decisao> decisoes;
 
     // Each row in its own savepoint: a failing row must not poison the rest on PostgreSQL.
-    auto tenta = [&](const Linha& l, TipoAtualizacao tipo, int posicaoVisivel) -> bool {
+    auto tenta = [&](Linha& l, TipoAtualizacao tipo, int posicaoVisivel, bool excluida,
+                     size_t indice) -> bool {
         if (postgres) ponto.exec("SAVEPOINT conjunto_linha");
         try {
             aplicaLinha(l, tipo);
@@ -456,10 +563,29 @@ int ConjuntoDados::aplicaAtualizacoes(int maxErros) {
         } catch (const Erro& e) {
             if (postgres) ponto.exec("ROLLBACK TO SAVEPOINT conjunto_linha");
             ++erros;
+            ultimoErro_ = e.mensagem();
             AcaoReconciliacao acao = AcaoReconciliacao::Pular;
             if (erroReconciliacao) {
                 if (posicaoVisivel >= 0) cursor_ = posicaoVisivel;
-                acao = erroReconciliacao(*this, e.mensagem(), tipo);
+                FalhaAplicacao f = descreveFalha(l, tipo, e.mensagem());
+                falha_ = &f;
+                try {
+                    acao = erroReconciliacao(*this, e.mensagem(), tipo);
+                } catch (...) {
+                    falha_ = nullptr;
+                    throw;
+                }
+                falha_ = nullptr;
+                if (acao == AcaoReconciliacao::Corrigir && tipo != TipoAtualizacao::Exclusao)
+                    for (int i = 0; i < f.novos.size() && i < l.valores.size(); ++i)
+                        if (f.novoAtribuido[i]) l.valores[i] = f.novos[i];
+                if (acao == AcaoReconciliacao::Cancelar || acao == AcaoReconciliacao::Atualizar) {
+                    bool achou = false;
+                    QVariantList servidor;
+                    if (acao == AcaoReconciliacao::Atualizar && tipo != TipoAtualizacao::Insercao)
+                        servidor = leServidor(l, &achou);
+                    decisoes.push_back({excluida, indice, acao, servidor, achou});
+                }
             }
             if (acao == AcaoReconciliacao::Abortar) abortado = true;
             return acao == AcaoReconciliacao::Mesclar;
@@ -467,30 +593,75 @@ int ConjuntoDados::aplicaAtualizacoes(int maxErros) {
     };
 
     for (size_t i = 0; i < excluidas_.size() && !abortado; ++i)
-        if (tenta(excluidas_[i], TipoAtualizacao::Exclusao, -1)) excluidasAplicadas.push_back(i);
+        if (tenta(excluidas_[i], TipoAtualizacao::Exclusao, -1, true, i))
+            excluidasAplicadas.push_back(i);
     for (int i = 0; i < static_cast<int>(linhas_.size()) && !abortado; ++i) {
-        const Linha& l = linhas_[i];
+        Linha& l = linhas_[i];
         if (l.situacao == Situacao::Original) continue;
         const auto vis = std::find(visiveis_.begin(), visiveis_.end(), i);
         const int posicao = vis == visiveis_.end() ? -1 : static_cast<int>(vis - visiveis_.begin());
         const auto tipo = l.situacao == Situacao::Inserida ? TipoAtualizacao::Insercao
                                                            : TipoAtualizacao::Modificacao;
-        if (tenta(l, tipo, posicao)) linhasAplicadas.push_back(i);
+        if (tenta(l, tipo, posicao, false, static_cast<size_t>(i))) linhasAplicadas.push_back(i);
     }
 
     if (abortado || (maxErros >= 0 && erros > maxErros)) {
         // Nothing of this apply stays: the log is kept as it was, for another try.
         if (transacao.propria()) sessao->desfazTransacao();
+        if (!abortado) resolveDecisoes(decisoes);
         return erros;
     }
     transacao.confirma();
-    for (auto it = excluidasAplicadas.rbegin(); it != excluidasAplicadas.rend(); ++it)
-        excluidas_.erase(excluidas_.begin() + static_cast<long>(*it));
     for (int i : linhasAplicadas) {
         linhas_[i].situacao = Situacao::Original;
         linhas_[i].originais = linhas_[i].valores;
     }
+    // Applied deletions leave the log; resolved ones are taken out by resolveDecisoes.
+    for (auto& d : decisoes)
+        if (d.excluida)
+            d.indice -= std::count_if(excluidasAplicadas.begin(), excluidasAplicadas.end(),
+                                      [&](size_t a) { return a < d.indice; });
+    for (auto it = excluidasAplicadas.rbegin(); it != excluidasAplicadas.rend(); ++it)
+        excluidas_.erase(excluidas_.begin() + static_cast<long>(*it));
+    resolveDecisoes(decisoes);
     return erros;
+}
+
+void ConjuntoDados::resolveDecisoes(std::vector<Decisao>& decisoes) {
+    if (decisoes.empty()) return;
+    std::vector<int> removidas;
+    std::vector<size_t> excluidasResolvidas;
+    std::vector<Linha> restauradas;
+    for (const Decisao& d : decisoes) {
+        const bool relida = d.acao == AcaoReconciliacao::Atualizar;
+        Linha* l;
+        if (d.excluida) {
+            excluidasResolvidas.push_back(d.indice);
+            if (relida && !d.achou) continue;  // gone on the server as well
+            restauradas.push_back(excluidas_[d.indice]);
+            l = &restauradas.back();
+        } else {
+            l = &linhas_[d.indice];
+            if (l->situacao == Situacao::Inserida || (relida && !d.achou)) {
+                removidas.push_back(static_cast<int>(d.indice));
+                continue;
+            }
+        }
+        l->valores = relida ? d.servidor : l->originais;
+        l->originais = l->valores;
+        l->situacao = Situacao::Original;
+    }
+    std::sort(excluidasResolvidas.rbegin(), excluidasResolvidas.rend());
+    for (size_t i : excluidasResolvidas)
+        excluidas_.erase(excluidas_.begin() + static_cast<long>(i));
+    std::sort(removidas.rbegin(), removidas.rend());
+    for (int i : removidas) linhas_.erase(linhas_.begin() + i);
+    for (auto& l : restauradas) linhas_.push_back(std::move(l));
+    refazVisiveis();
+    cursor_ = visiveis_.empty() ? -1 : std::clamp(cursor_, 0, quantidade() - 1);
+    fim_ = visiveis_.empty();
+    Q_EMIT estruturaMudou();
+    emiteCursor();
 }
 
 }  // namespace cobranca

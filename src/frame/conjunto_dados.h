@@ -18,6 +18,16 @@ enum FlagProvedor { pfInUpdate = 1, pfInWhere = 2, pfInKey = 4 };
 enum class TipoAtualizacao { Insercao, Modificacao, Exclusao };
 enum class AcaoReconciliacao { Pular, Abortar, Mesclar, Corrigir, Cancelar, Atualizar };
 
+// The row whose apply failed, as the reconcile step sees it: per field the value to be written
+// (unassigned when the update leaves it), the value as read, and the server's current value
+// (assigned only where another user changed it).
+struct FalhaAplicacao {
+    TipoAtualizacao tipo = TipoAtualizacao::Modificacao;
+    QString erro;
+    QVariantList novos, originais, servidor;
+    QVector<bool> novoAtribuido, servidorAtribuido;
+};
+
 // The client dataset: rows read by a statement (or defined in memory), a cursor, an edit buffer,
 // a change log, and the apply step that writes the changes to one table by key with bound values.
 // Grids see it through ModeloConjunto. Events are plain callbacks: a handler may throw to refuse.
@@ -34,6 +44,8 @@ public:
     const QString& sql() const { return sql_; }
     void defineParametro(const QString& nome, const QVariant& valor);
     QVariant parametro(const QString& nome) const;
+    // Another connection than the session's for the statement (search dialogs may name one).
+    void defineConexao(const QSqlDatabase& db) { conexao_ = db; }
     // The table the apply step writes to.
     void defineTabela(const QString& tabela) { tabela_ = tabela; }
     const QString& tabela() const { return tabela_; }
@@ -50,6 +62,8 @@ public:
     // Fields.
     int numeroCampos() const { return campos_.size(); }
     const QString& nomeCampo(int i) const { return campos_[i].nome; }
+    // The name as the backend answered it (statements built on the dataset quote this one).
+    const QString& nomeCampoBanco(int i) const { return campos_[i].nomeBanco; }
     QStringList nomesCampos() const;
     int indiceCampo(const QString& nome) const;  // case-insensitive; -1 when missing
     bool temCampo(const QString& nome) const { return indiceCampo(nome) >= 0; }
@@ -89,6 +103,12 @@ public:
     // Writes the changes (in one transaction when none is open); returns the number of errors.
     // More errors than maxErros (−1: no limit) undoes the transaction and keeps the log.
     int aplicaAtualizacoes(int maxErros = 0);
+    // Message of the last row that failed to apply.
+    const QString& ultimoErro() const { return ultimoErro_; }
+    // While erroReconciliacao runs: the failing row. Corrigir keeps the row pending with the
+    // values given here; Cancelar undoes the row's change; Atualizar also reads it again.
+    const FalhaAplicacao* falha() const { return falha_; }
+    void corrigeFalha(int campo, const QVariant& valor);
     void cancelaAtualizacoes();
     void mesclaAlteracoes();  // forget the log, keep the rows as they are
 
@@ -97,6 +117,11 @@ public:
     void reaplicaFiltro();
     // Value of a field in a row of the underlying store (filters use it).
     QVariant valorLinha(int linha, int campo) const;
+
+    // Local order of the rows by one field (-1: as read).
+    void ordena(int campo, bool crescente = true);
+    int campoOrdem() const { return ordemCampo_; }
+    bool ordemCrescente() const { return ordemCrescente_; }
 
     // Events.
     std::function<void(ConjuntoDados&)> aposAbrir, aposInserir, antesPostar, aposPostar,
@@ -114,10 +139,13 @@ Q_SIGNALS:
     void linhaInserida(int posicao);
     void linhaRemovida(int posicao);
     void cursorMudou(int posicao);
+    void estadoMudou();          // browse, insert, edit
+    void valorMudou(int campo);  // a field of the edit buffer
 
 private:
     struct Campo {
         QString nome;
+        QString nomeBanco;
         int flags = pfInUpdate | pfInWhere;
         bool obrigatorio = false;
     };
@@ -128,16 +156,28 @@ private:
         Situacao situacao = Situacao::Original;
     };
     struct Comando;
+    // What the user chose for a failed row, carried out once the apply is over.
+    struct Decisao {
+        bool excluida;
+        size_t indice;  // in excluidas_ or linhas_
+        AcaoReconciliacao acao;
+        QVariantList servidor;
+        bool achou;
+    };
+    void resolveDecisoes(std::vector<Decisao>& decisoes);
 
     int linhaAtual() const;  // index in linhas_, -1 when none
     void exigeNavegando(const char* operacao) const;
     void refazVisiveis();
     void aplicaLinha(const Linha& linha, TipoAtualizacao tipo);
+    FalhaAplicacao descreveFalha(const Linha& linha, TipoAtualizacao tipo, const QString& erro);
+    QVariantList leServidor(const Linha& linha, bool* achou);
     void emiteCursor();
     bool passaFiltro(int linha) const;
 
     QString sql_;
     QString tabela_;
+    QSqlDatabase conexao_;
     QVariantMap parametros_;
     QVector<Campo> campos_;
     std::vector<Linha> linhas_;
@@ -151,6 +191,10 @@ private:
     int linhaEditada_ = -1;
     std::function<bool(const ConjuntoDados&, int)> filtro_;
     std::map<QString, std::unique_ptr<Comando>> comandos_;  // prepared once per statement text
+    int ordemCampo_ = -1;
+    bool ordemCrescente_ = true;
+    QString ultimoErro_;
+    FalhaAplicacao* falha_ = nullptr;
 };
 
 }  // namespace cobranca

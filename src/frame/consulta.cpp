@@ -136,7 +136,9 @@ QVariant Consulta::valor(int indice) const { return mapeia(indice); }
 
 QSqlRecord Consulta::registro() const {
     QSqlRecord r = q_.record();
-    for (int i = 0; i < r.count(); ++i) r.setValue(i, mapeia(i));
+    // Before the first row only the structure is there.
+    if (q_.isValid())
+        for (int i = 0; i < r.count(); ++i) r.setValue(i, mapeia(i));
     return r;
 }
 

@@ -1,0 +1,51 @@
+#include "forms/dialogo_arquivo.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace cobranca {
+
+namespace {
+RoteiroArquivos* g_roteiro = nullptr;
+}
+
+QString completaExtensao(const QString& nome, const QString& extensaoPadrao) {
+    if (nome.isEmpty() || extensaoPadrao.isEmpty() || !QFileInfo(nome).suffix().isEmpty())
+        return nome;
+    return nome + "." + extensaoPadrao;
+}
+
+RoteiroArquivos::RoteiroArquivos() : anterior_(g_roteiro) {
+    g_roteiro = this;
+}
+
+RoteiroArquivos::~RoteiroArquivos() {
+    g_roteiro = anterior_;
+}
+
+RoteiroArquivos* RoteiroArquivos::atual() {
+    return g_roteiro;
+}
+
+QString RoteiroArquivos::atende(const PedidoArquivo& pedido) {
+    pedidos_ << pedido;
+    const QString nome = respostas_.isEmpty() ? QString() : respostas_.takeFirst();
+    return pedido.modo == ModoArquivo::Salvar ? completaExtensao(nome, pedido.extensaoPadrao)
+                                              : nome;
+}
+
+QString EscolheArquivo(const PedidoArquivo& pedido, QWidget* pai) {
+    if (g_roteiro) return g_roteiro->atende(pedido);
+    QFileDialog dialogo(pai, pedido.titulo, pedido.pasta, pedido.filtro);
+    const bool salvar = pedido.modo == ModoArquivo::Salvar;
+    dialogo.setAcceptMode(salvar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialogo.setFileMode(salvar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The callers ask about replacing a file themselves.
+    dialogo.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!pedido.extensaoPadrao.isEmpty()) dialogo.setDefaultSuffix(pedido.extensaoPadrao);
+    if (!pedido.nome.isEmpty()) dialogo.selectFile(pedido.nome);
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return {};
+    return dialogo.selectedFiles().first();
+}
+
+}  // namespace cobranca
