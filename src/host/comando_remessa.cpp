@@ -1,0 +1,269 @@
+// cobranca remessa: writes a remittance file from a titles file, through the layout's export.
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "cobranca/exportacoes.h"
+#include "cobranca/remessa.h"
+#include "frame/mensagem.h"  // only the name of the application property
+#include "host.h"
+
+namespace host {
+
+namespace {
+
+using cobranca::TabelaMemoria;
+
+void confereCabecalho(const QStringList& colunas, const QString& arquivo) {
+    if (colunas.isEmpty()) throw Falha(arquivo + ": sem nomes de coluna");
+    for (qsizetype i = 0; i < colunas.size(); ++i) {
+        if (colunas[i].trimmed().isEmpty())
+            throw Falha(QStringLiteral("%1: a coluna %2 não tem nome").arg(arquivo).arg(i + 1));
+        for (qsizetype j = 0; j < i; ++j)
+            if (colunas[j].compare(colunas[i], Qt::CaseInsensitive) == 0)
+                throw Falha(
+                    QStringLiteral("%1: a coluna %2 aparece duas vezes").arg(arquivo, colunas[i]));
+    }
+}
+
+// RFC 4180: comma-separated, fields in double quotes may hold commas, quotes ("") and line
+// breaks; records end in CR LF (a bare LF is taken too). Blank lines are skipped.
+TabelaMemoria leCsv(const QString& texto, const QString& arquivo) {
+    QList<QStringList> registros;
+    QStringList atual;
+    QString campo;
+    bool entreAspas = false;
+    bool fechouAspas = false;
+    bool vazio = true;  // nothing of the current record read yet
+    int linha = 1;
+    int linhaRegistro = 1;
+    QList<int> linhas;
+    auto fimDeCampo = [&] {
+        atual << campo;
+        campo.clear();
+        fechouAspas = false;
+    };
+    auto fimDeRegistro = [&] {
+        if (!vazio) {
+            fimDeCampo();
+            registros << atual;
+            linhas << linhaRegistro;
+        }
+        atual.clear();
+        campo.clear();
+        fechouAspas = false;
+        vazio = true;
+    };
+    const qsizetype n = texto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = texto[i];
+        if (vazio) linhaRegistro = linha;
+        if (entreAspas) {
+            if (c == u'"') {
+                if (i + 1 < n && texto[i + 1] == u'"') {
+                    campo += u'"';
+                    ++i;
+                } else {
+                    entreAspas = false;
+                    fechouAspas = true;
+                }
+            } else {
+                if (c == u'\n') ++linha;
+                campo += c;
+            }
+            continue;
+        }
+        if (c == u'\r' && i + 1 < n && texto[i + 1] == u'\n') continue;
+        if (c == u'\n') {
+            fimDeRegistro();
+            ++linha;
+            continue;
+        }
+        vazio = false;
+        if (c == u',') {
+            fimDeCampo();
+        } else if (fechouAspas) {
+            throw Falha(QStringLiteral("%1, linha %2: texto depois das aspas de fechamento; não é "
+                                       "um arquivo CSV válido")
+                            .arg(arquivo)
+                            .arg(linha));
+        } else if (c == u'"') {
+            if (!campo.isEmpty())
+                throw Falha(QStringLiteral("%1, linha %2: aspas no meio de um campo; não é um "
+                                           "arquivo CSV válido")
+                                .arg(arquivo)
+                                .arg(linha));
+            entreAspas = true;
+        } else {
+            campo += c;
+        }
+    }
+    if (entreAspas)
+        throw Falha(
+            QStringLiteral("%1, linha %2: aspas sem fechamento; não é um arquivo CSV válido")
+                .arg(arquivo)
+                .arg(linhaRegistro));
+    fimDeRegistro();
+
+    TabelaMemoria t;
+    if (registros.isEmpty()) throw Falha(arquivo + ": arquivo vazio");
+    t.colunas = registros.takeFirst();
+    linhas.removeFirst();
+    for (QString& c : t.colunas) c = c.trimmed();
+    confereCabecalho(t.colunas, arquivo);
+    for (qsizetype r = 0; r < registros.size(); ++r) {
+        if (registros[r].size() != t.colunas.size())
+            throw Falha(QStringLiteral("%1, linha %2: %3 campos, o cabeçalho tem %4")
+                            .arg(arquivo)
+                            .arg(linhas[r])
+                            .arg(registros[r].size())
+                            .arg(t.colunas.size()));
+        QVariantList valores;
+        valores.reserve(registros[r].size());
+        for (const QString& v : registros[r]) valores << v;
+        t.linhas << valores;
+    }
+    return t;
+}
+
+// An array of objects; member names are the columns, in the order they first appear.
+TabelaMemoria leJson(const QByteArray& bytes, const QString& arquivo) {
+    QJsonParseError erro;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &erro);
+    if (erro.error != QJsonParseError::NoError)
+        throw Falha(QStringLiteral("%1: JSON inválido (%2, posição %3)")
+                        .arg(arquivo, erro.errorString())
+                        .arg(erro.offset));
+    if (!doc.isArray()) throw Falha(arquivo + ": o JSON deve ser uma lista de objetos");
+    TabelaMemoria t;
+    const QJsonArray lista = doc.array();
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        if (!lista[i].isObject())
+            throw Falha(QStringLiteral("%1: o elemento %2 da lista não é um objeto")
+                            .arg(arquivo)
+                            .arg(i + 1));
+        const QJsonObject o = lista[i].toObject();
+        QVariantMap valores;
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            const QJsonValue v = it.value();
+            if (v.isArray() || v.isObject())
+                throw Falha(QStringLiteral("%1: o campo %2 do elemento %3 não é texto nem número")
+                                .arg(arquivo, it.key())
+                                .arg(i + 1));
+            valores.insert(it.key(), v.isNull() ? QVariant() : v.toVariant());
+        }
+        t.acrescenta(valores);
+    }
+    return t;
+}
+
+TabelaMemoria leTitulos(const QString& arquivo) {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Falha(QStringLiteral("não foi possível ler %1: %2").arg(arquivo, f.errorString()));
+    QByteArray bytes = f.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString texto = utf8.decode(bytes);
+    if (utf8.hasError() || bytes.contains('\0'))
+        throw Falha(arquivo + ": não é um arquivo CSV nem JSON (texto UTF-8)");
+    const QString inicio = texto.trimmed().left(1);
+    if (inicio == u"[" || inicio == u"{") return leJson(bytes, arquivo);
+    return leCsv(texto, arquivo);
+}
+
+QString layoutsDisponiveis(Contexto& ctx) {
+    QStringList nomes;
+    for (std::string_view n : cobranca::kLayoutsRemessa) {
+        const std::string simbolo = std::string(cobranca::kPrefixoGerador) + std::string(n);
+        if (ctx.simbolo(simbolo.c_str())) nomes << QString::fromUtf8(n.data(), n.size());
+    }
+    return nomes.isEmpty() ? QStringLiteral("nenhum") : nomes.join(", ");
+}
+
+int remessa(Contexto& ctx) {
+    const QString layout = ctx.opcao("layout");
+    const QString titulos = ctx.opcao("titles");
+    const QString saida = ctx.opcao("out");
+    if (layout.isEmpty() || titulos.isEmpty() || saida.isEmpty())
+        throw Falha(
+            "uso: cobranca remessa --layout NOME --titles ARQUIVO --out ARQUIVO [--selector N]");
+    int seletor = 1;
+    if (ctx.tem("selector")) {
+        bool ok = false;
+        seletor = ctx.opcao("selector").toInt(&ok);
+        if (!ok)
+            throw Falha(
+                "--selector deve ser um número: 0 CNAB240 Febraban, 1 CNAB 400, 2 CNAB 444, "
+                "3 CNAB240 Autbank");
+    }
+
+    const QByteArray simbolo =
+        QByteArray(cobranca::kPrefixoGerador.data(), cobranca::kPrefixoGerador.size()) +
+        layout.toUtf8();
+    auto gera = reinterpret_cast<cobranca::FnGeraRemessa>(ctx.simbolo(simbolo.constData()));
+    if (!gera)
+        throw Falha(QStringLiteral("layout de remessa desconhecido: '%1'. Disponíveis: %2")
+                        .arg(layout, layoutsDisponiveis(ctx)));
+
+    cobranca::TF_ArquivoRemessaDetalhe pedido;
+    pedido.qryRemessaCNAB400 = leTitulos(titulos);
+    if (pedido.qryRemessaCNAB400.linhas.isEmpty()) throw Falha(titulos + ": nenhum título");
+    pedido.rgLayout.ItemIndex = seletor;
+
+    // The generator writes a hidden name beside the destination; only a finished file takes
+    // the destination's name, so a failure never leaves a half-written file there.
+    const QFileInfo destino(saida);
+    const QString pasta = destino.absolutePath();
+    if (!QFileInfo(pasta).isDir()) throw Falha("a pasta de saída não existe: " + pasta);
+    if (!QFileInfo(pasta).isWritable()) throw Falha("sem permissão de escrita na pasta " + pasta);
+    if (destino.isDir()) throw Falha(saida + " é uma pasta");
+    const QString parcial = QDir(pasta).filePath(
+        QStringLiteral(".%1.%2.parcial").arg(destino.fileName()).arg(::getpid()));
+    pedido.NomeArquivo = parcial;
+
+    // Nobody to click: the library prints its boxes on standard error, with their caption.
+    qApp->setProperty(cobranca::kPropriedadeMensagens, QStringLiteral("stderr"));
+    try {
+        gera(pedido);
+    } catch (const std::exception& e) {
+        QFile::remove(parcial);
+        throw Falha(e.what());
+    }
+    if (QFileInfo(parcial).size() == 0) {
+        QFile::remove(parcial);
+        throw Falha("nenhum registro gravado; " + saida + " não foi gerado");
+    }
+    if (std::rename(QFile::encodeName(parcial).constData(),
+                    QFile::encodeName(destino.absoluteFilePath()).constData()) != 0) {
+        const int erro = errno;
+        QFile::remove(parcial);
+        throw Falha(QStringLiteral("não foi possível gravar %1: %2")
+                        .arg(saida, QString::fromLocal8Bit(std::strerror(erro))));
+    }
+    std::cout << "Remessa " << layout.toStdString() << " gravada em "
+              << destino.absoluteFilePath().toStdString() << " ("
+              << pedido.qryRemessaCNAB400.linhas.size() << " títulos, "
+              << QFileInfo(destino.absoluteFilePath()).size() << " bytes)\n";
+    return 0;
+}
+
+Registro r({"remessa",
+            "remessa --layout NOME --titles ARQUIVO --out ARQUIVO [--selector N]  grava a "
+            "remessa do layout a partir de títulos em CSV ou JSON",
+            remessa});
+
+}  // namespace
+
+}  // namespace host

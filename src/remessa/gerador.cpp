@@ -1,0 +1,115 @@
+#include "remessa/gerador.h"
+
+#include "frame/cp1252.h"
+#include "frame/erro.h"
+#include "frame/formatacao.h"
+#include "frame/mensagem.h"
+
+namespace cobranca {
+
+ArquivoRemessa::ArquivoRemessa(const QString& nome) : arquivo_(nome) {
+    if (!arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Erro(QStringLiteral("Não foi possível criar o arquivo %1: %2")
+                       .arg(nome, arquivo_.errorString()));
+}
+
+ArquivoRemessa::~ArquivoRemessa() {
+    // After an error: keep what was written, quietly.
+    if (arquivo_.isOpen()) arquivo_.close();
+}
+
+void ArquivoRemessa::falha(const QString& acao) {
+    const QString motivo = arquivo_.errorString();
+    arquivo_.close();
+    throw Erro(
+        QStringLiteral("Erro ao %1 o arquivo %2: %3").arg(acao, arquivo_.fileName(), motivo));
+}
+
+void ArquivoRemessa::escreve(const QString& registro) {
+    linha_ = paraCp1252(registro);
+    linha_.append("\r\n", 2);
+    if (arquivo_.write(linha_) != linha_.size()) falha(QStringLiteral("gravar"));
+}
+
+void ArquivoRemessa::fecha() {
+    if (!arquivo_.isOpen()) return;
+    if (!arquivo_.flush()) falha(QStringLiteral("gravar"));
+    arquivo_.close();
+    if (arquivo_.error() != QFileDevice::NoError) falha(QStringLiteral("fechar"));
+}
+
+Geracao::Geracao(TF_ArquivoRemessaDetalhe& pedido, TabelaMemoria& dados, const QString& nomeDados,
+                 ArquivoRemessa& arquivo)
+    : pedido_(pedido), leitor_(dados, nomeDados), arquivo_(arquivo) {}
+
+QString Geracao::monta(const Campo& campo) {
+    const Montagem& m = campo.montagem;
+    QString v;
+    switch (m.origem) {
+        case Montagem::Origem::Literal:
+            v = m.texto;
+            break;
+        case Montagem::Origem::Coluna:
+            v = leitor_.texto(m.texto);
+            break;
+        case Montagem::Origem::Regra:
+            v = m.regra(*this);
+            break;
+    }
+    if (m.primeiros > 0 && v.size() > m.primeiros) v.truncate(m.primeiros);
+    if (m.ultimos > 0 && v.size() > m.ultimos) v = v.right(m.ultimos);
+    if (m.opcoes & EmMaiusculas) v = Maiusculas(v);
+    const int largura = campo.largura();
+    switch (m.forma) {
+        case Montagem::Forma::Exato:
+            break;
+        case Montagem::Forma::N:
+            v = FormataCampo(v, u'N', true, largura);
+            break;
+        case Montagem::Forma::A:
+            v = FormataCampo(v, u'A', true, largura);
+            break;
+        case Montagem::Forma::Z:
+            v = CompletaZeros(v, largura);
+            break;
+        case Montagem::Forma::S:
+            v = CompletaEspacos(v, largura);
+            break;
+    }
+    if (m.opcoes & SemAcentos) v = RemoveAcentos(v);
+    return v;
+}
+
+QString Geracao::monta(const Registro& registro) {
+    buffer_.clear();
+    buffer_.reserve(registro.largura);
+    for (const Campo& c : registro.campos) buffer_ += monta(c);
+    return buffer_;
+}
+
+void Geracao::escreve(const Registro& registro) {
+    arquivo_.escreve(monta(registro));
+    ++gravados_;
+}
+
+void GeraRemessa(TF_ArquivoRemessaDetalhe& pedido, const Gerador& gerador) {
+    ArquivoRemessa arquivo(pedido.NomeArquivo);
+    TabelaMemoria& dados = pedido.*gerador.dados;
+    dados.primeira();
+    if (!gerador.seletoresAceitos.isEmpty()) {
+        const int seletor = pedido.rgLayout.ItemIndex;
+        if (!gerador.seletoresAceitos.contains(seletor)) {
+            arquivo.fecha();
+            Mensagem(seletor == 0 ? gerador.erroCnab240 : gerador.erroOutros, mtErro);
+            return;
+        }
+    }
+    Geracao geracao(pedido, dados, gerador.nomeDados, arquivo);
+    gerador.cabecalho(geracao);
+    for (; !dados.fim(); dados.proxima()) gerador.detalhe(geracao);
+    dados.primeira();
+    gerador.trailer(geracao);
+    arquivo.fecha();
+}
+
+}  // namespace cobranca

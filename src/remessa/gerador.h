@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "cobranca/remessa.h"
+#include "remessa/leitura.h"
+#include "remessa/registro.h"
+
+namespace cobranca {
+
+// The output file: created (emptied) at once, records in Windows-1252 each followed by CR LF.
+// Any failure to create or write raises Erro with the system's reason; the file is closed
+// with what was written when the object goes away.
+class ArquivoRemessa {
+  public:
+    explicit ArquivoRemessa(const QString& nome);
+    ~ArquivoRemessa();
+    ArquivoRemessa(const ArquivoRemessa&) = delete;
+    ArquivoRemessa& operator=(const ArquivoRemessa&) = delete;
+
+    void escreve(const QString& registro);
+    void fecha();
+
+  private:
+    [[noreturn]] void falha(const QString& acao);
+
+    QFile arquivo_;
+    QByteArray linha_;
+};
+
+// One run of a generator: the request, the current row of its dataset, the file.
+class Geracao {
+  public:
+    Geracao(TF_ArquivoRemessaDetalhe& pedido, TabelaMemoria& dados, const QString& nomeDados,
+            ArquivoRemessa& arquivo);
+
+    TF_ArquivoRemessaDetalhe& pedido() { return pedido_; }
+    const LeitorConjunto& linha() const { return leitor_; }
+    QString texto(const QString& coluna) const { return leitor_.texto(coluna); }
+    double numero(const QString& coluna) const { return leitor_.numero(coluna); }
+    qint64 inteiro(const QString& coluna) const { return leitor_.inteiro(coluna); }
+
+    // Builds the record from the current row and writes it.
+    void escreve(const Registro& registro);
+    // Builds one field, for tests and rules that reuse another field.
+    QString monta(const Campo& campo);
+    QString monta(const Registro& registro);
+
+    // Records written so far, header included: layouts that number their own records
+    // write registrosGravados() + 1.
+    int registrosGravados() const { return gravados_; }
+
+  private:
+    TF_ArquivoRemessaDetalhe& pedido_;
+    LeitorConjunto leitor_;
+    ArquivoRemessa& arquivo_;
+    int gravados_ = 0;
+    QString buffer_;
+};
+
+// The skeleton every generator follows: file created first, layout selector checked (a
+// rejected value shows the bank's error box and leaves the file empty), header from the first
+// row, the detail record(s) of each row in order, trailer from the first row, file closed.
+struct Gerador {
+    // Selector values the layout accepts; an empty list means the selector is not read.
+    QList<int> seletoresAceitos{1};
+    QString erroCnab240;  // rejected value 0
+    QString erroOutros;   // any other rejected value
+    // Which dataset the records come from (the legacy layouts have their own).
+    TabelaMemoria TF_ArquivoRemessaDetalhe::*dados = &TF_ArquivoRemessaDetalhe::qryRemessaCNAB400;
+    QString nomeDados = QStringLiteral("qryRemessaCNAB400");
+    std::function<void(Geracao&)> cabecalho;
+    std::function<void(Geracao&)> detalhe;
+    std::function<void(Geracao&)> trailer;
+};
+
+void GeraRemessa(TF_ArquivoRemessaDetalhe& pedido, const Gerador& gerador);
+
+}  // namespace cobranca

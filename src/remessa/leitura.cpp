@@ -1,0 +1,151 @@
+#include "remessa/leitura.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "frame/erro.h"
+
+namespace cobranca {
+
+namespace {
+
+QStringView apara(QStringView s) {
+    while (!s.isEmpty() && s.front().unicode() <= 0x20) s = s.sliced(1);
+    while (!s.isEmpty() && s.back().unicode() <= 0x20) s.chop(1);
+    return s;
+}
+
+bool ehNumerico(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Bool:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Digits with an optional sign, one decimal comma or point and an exponent; no grouping.
+bool leNumero(QStringView s, double& n) {
+    std::string texto;
+    texto.reserve(s.size());
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) return false;
+        texto.push_back(u == u',' ? '.' : char(u));
+    }
+    const char* inicio = texto.data();
+    const char* fim = inicio + texto.size();
+    if (inicio != fim && *inicio == '+') ++inicio;
+    if (inicio == fim || *inicio == '+') return false;
+    const auto [resto, erro] = std::from_chars(inicio, fim, n);
+    return erro == std::errc() && resto == fim && std::isfinite(n);
+}
+
+}  // namespace
+
+QString TextoDecimal(double valor) {
+    if (valor == 0) return QStringLiteral("0");
+    if (std::fabs(valor) < 1e15 && valor == std::trunc(valor))
+        return QString::number(static_cast<qint64>(valor));
+    QString s = QString::number(valor, 'g', 15);
+    s.replace(u'.', u',');
+    return s;
+}
+
+LeitorConjunto::LeitorConjunto(const TabelaMemoria& dados, QString nome)
+    : dados_(dados), nome_(std::move(nome)) {}
+
+void LeitorConjunto::falha(const QString& motivo) const {
+    const QString onde =
+        dados_.fim() ? nome_ : QStringLiteral("%1, linha %2").arg(nome_).arg(numeroLinha());
+    throw Erro(QStringLiteral("%1 (%2).").arg(motivo, onde));
+}
+
+qsizetype LeitorConjunto::indice(const QString& coluna) const {
+    auto it = indices_.constFind(coluna);
+    if (it != indices_.cend()) return *it;
+    const qsizetype i = dados_.indiceColuna(coluna);
+    if (i < 0) falha(QStringLiteral("Campo '%1' não encontrado").arg(coluna));
+    indices_.insert(coluna, i);
+    return i;
+}
+
+const QVariant& LeitorConjunto::valor(const QString& coluna) const {
+    static const QVariant nulo;
+    const qsizetype i = indice(coluna);
+    if (dados_.fim()) return nulo;
+    const QVariantList& linha = dados_.linhas[dados_.atual];
+    return i < linha.size() ? linha[i] : nulo;
+}
+
+QString LeitorConjunto::textoDe(const QVariant& v) {
+    if (v.isNull()) return QString();
+    switch (v.typeId()) {
+        case QMetaType::QString:
+            return v.toString();
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return TextoDecimal(v.toDouble());
+        case QMetaType::Bool:
+            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        case QMetaType::QDate:
+            return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        case QMetaType::QDateTime:
+            return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        default:
+            return v.toString();
+    }
+}
+
+QString LeitorConjunto::texto(const QString& coluna) const {
+    const QVariant& v = valor(coluna);
+    return v.typeId() == QMetaType::QString ? v.toString() : textoDe(v);
+}
+
+double LeitorConjunto::numero(const QString& coluna) const {
+    const QVariant& v = valor(coluna);
+    if (v.isNull()) return 0;
+    if (ehNumerico(v)) return v.toDouble();
+    const QString bruto = v.typeId() == QMetaType::QString ? v.toString() : textoDe(v);
+    const QStringView s = apara(bruto);
+    if (s.isEmpty()) return 0;
+    double n = 0;
+    if (!leNumero(s, n))
+        falha(QStringLiteral("'%1' não é um número válido no campo '%2'").arg(bruto, coluna));
+    return n;
+}
+
+qint64 LeitorConjunto::inteiro(const QString& coluna) const {
+    const QVariant& v = valor(coluna);
+    if (v.isNull()) return 0;
+    if (ehNumerico(v)) {
+        const double d = v.toDouble();
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            return std::isfinite(d) ? std::llround(d) : 0;
+        return v.toLongLong();
+    }
+    const QString bruto = textoDe(v);
+    const QStringView s = apara(bruto);
+    if (s.isEmpty()) return 0;
+    bool ok = false;
+    const qint64 n = s.toLongLong(&ok, 10);
+    if (!ok)
+        falha(
+            QStringLiteral("'%1' não é um número inteiro válido no campo '%2'").arg(bruto, coluna));
+    return n;
+}
+
+}  // namespace cobranca

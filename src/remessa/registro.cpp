@@ -1,0 +1,147 @@
+#include "remessa/registro.h"
+
+#include <algorithm>
+
+namespace cobranca {
+
+Montagem Literal(const QString& texto) {
+    Montagem m;
+    m.texto = texto;
+    return m;
+}
+
+Montagem Brancos() {
+    Montagem m;
+    m.forma = Montagem::Forma::S;
+    return m;
+}
+
+Montagem Zeros() {
+    Montagem m;
+    m.forma = Montagem::Forma::Z;
+    return m;
+}
+
+namespace {
+
+Montagem daColuna(const QString& coluna, Montagem::Forma forma, int primeiros, unsigned opcoes) {
+    Montagem m;
+    m.origem = Montagem::Origem::Coluna;
+    m.forma = forma;
+    m.texto = coluna;
+    m.primeiros = primeiros;
+    m.opcoes = opcoes;
+    return m;
+}
+
+QString posicoes(const Campo& c) {
+    return QStringLiteral("%1-%2").arg(c.de, 3, 10, QChar(u'0')).arg(c.ate, 3, 10, QChar(u'0'));
+}
+
+}  // namespace
+
+Montagem N(const QString& coluna, unsigned opcoes) {
+    return daColuna(coluna, Montagem::Forma::N, 0, opcoes);
+}
+
+Montagem A(const QString& coluna, unsigned opcoes) {
+    return daColuna(coluna, Montagem::Forma::A, 0, opcoes);
+}
+
+Montagem LiteralA(const QString& texto) {
+    Montagem m = Literal(texto);
+    m.forma = Montagem::Forma::A;
+    return m;
+}
+
+Montagem Z(const QString& coluna, int primeiros, unsigned opcoes) {
+    return daColuna(coluna, Montagem::Forma::Z, primeiros, opcoes);
+}
+
+Montagem S(const QString& coluna, int primeiros, unsigned opcoes) {
+    return daColuna(coluna, Montagem::Forma::S, primeiros, opcoes);
+}
+
+Montagem ComoVem(const QString& coluna) {
+    return daColuna(coluna, Montagem::Forma::Exato, 0, 0);
+}
+
+Montagem PorRegra(Regra regra, Montagem::Forma forma, unsigned opcoes) {
+    Montagem m;
+    m.origem = Montagem::Origem::Regra;
+    m.regra = regra;
+    m.forma = forma;
+    m.opcoes = opcoes;
+    return m;
+}
+
+Registro Registro::com(const QString& novoNome, const QList<Campo>& trocas) const {
+    Registro r{novoNome, largura, campos};
+    for (const Campo& t : trocas) {
+        r.campos.removeIf([&](const Campo& c) { return c.de >= t.de && c.ate <= t.ate; });
+        r.campos.append(t);
+    }
+    std::stable_sort(r.campos.begin(), r.campos.end(),
+                     [](const Campo& a, const Campo& b) { return a.de < b.de; });
+    return r;
+}
+
+Registro Registro::mais(const QString& novoNome, int novaLargura, const QList<Campo>& cauda) const {
+    Registro r{novoNome, novaLargura, campos};
+    r.campos.append(cauda);
+    return r;
+}
+
+QStringList ConfereRegistro(const Registro& r) {
+    QStringList problemas;
+    auto problema = [&](const QString& texto) { problemas << r.nome + ": " + texto; };
+    if (r.campos.isEmpty()) {
+        problema(QStringLiteral("sem campos"));
+        return problemas;
+    }
+    int esperado = 1;
+    for (const Campo& c : r.campos) {
+        if (c.ate < c.de) problema(posicoes(c) + QStringLiteral(" termina antes de começar"));
+        if (c.de > esperado)
+            problema(QStringLiteral("posições %1 a %2 sem campo").arg(esperado).arg(c.de - 1));
+        else if (c.de < esperado)
+            problema(posicoes(c) + QStringLiteral(" sobrepõe o campo anterior"));
+        esperado = std::max(esperado, c.ate + 1);
+
+        const Montagem& m = c.montagem;
+        if (m.origem == Montagem::Origem::Literal) {
+            if (m.forma == Montagem::Forma::Exato && m.texto.size() != c.largura())
+                problema(posicoes(c) + QStringLiteral(" constante '%1' de %2 caracteres")
+                                           .arg(m.texto)
+                                           .arg(m.texto.size()));
+            else if (m.texto.size() > c.largura())
+                problema(posicoes(c) + QStringLiteral(" constante '%1' não cabe").arg(m.texto));
+        }
+        if (m.origem == Montagem::Origem::Coluna && m.texto.isEmpty())
+            problema(posicoes(c) + QStringLiteral(" sem nome de coluna"));
+        if (m.origem == Montagem::Origem::Regra && !m.regra)
+            problema(posicoes(c) + QStringLiteral(" sem regra"));
+    }
+    if (esperado - 1 != r.largura)
+        problema(QStringLiteral("os campos vão até a posição %1, o registro tem %2")
+                     .arg(esperado - 1)
+                     .arg(r.largura));
+    return problemas;
+}
+
+namespace {
+QList<LayoutRegistrado>& registrados() {
+    static QList<LayoutRegistrado> lista;
+    return lista;
+}
+}  // namespace
+
+const QList<LayoutRegistrado>& LayoutsRegistrados() {
+    return registrados();
+}
+
+RegistraLayout::RegistraLayout(const QString& nome, QList<const Registro*> registros) {
+    registrados().append({nome, std::move(registros)});
+}
+
+}  // namespace cobranca

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A record of a bank file as the bank's own table: fields in position order, each with its
+// positions and how it is built. The writer walks the table; a test walks every table of
+// every registered layout and checks that the fields are contiguous and fill the record.
+namespace cobranca {
+
+class Geracao;
+
+// A field that no table can say (a condition, a sum): a short named function beside the table.
+using Regra = QString (*)(Geracao&);
+
+enum Opcao : unsigned {
+    EmMaiusculas = 1u,  // upper case before formatting
+    SemAcentos = 2u,    // RemoveAcentos after formatting
+};
+
+struct Montagem {
+    enum class Origem { Literal, Coluna, Regra };
+    enum class Forma {
+        Exato,  // as it comes (a literal, a rule that builds the whole field, "as delivered")
+        N,      // FormataCampo kind N to the width, cut
+        A,      // FormataCampo kind A to the width, cut
+        Z,      // CompletaZeros to the width: fills, never cuts
+        S,      // CompletaEspacos to the width: fills, never cuts
+    };
+    Origem origem = Origem::Literal;
+    Forma forma = Forma::Exato;
+    QString texto;  // the literal, or the column name
+    Regra regra = nullptr;
+    int primeiros = 0;  // keep only the first n characters before anything else (0: all)
+    int ultimos = 0;    // keep only the last n characters before anything else (0: all)
+    unsigned opcoes = 0;
+};
+
+// Building blocks, named as the layout tables write them.
+Montagem Literal(const QString& texto);
+Montagem Brancos();
+Montagem Zeros();
+Montagem N(const QString& coluna, unsigned opcoes = 0);
+Montagem A(const QString& coluna, unsigned opcoes = 0);
+// "COBRANCA" as A 15: a constant formatted like a column.
+Montagem LiteralA(const QString& texto);
+// CompletaZeros / CompletaEspacos to the width, after an optional cut to the first n.
+Montagem Z(const QString& coluna, int primeiros = 0, unsigned opcoes = 0);
+Montagem S(const QString& coluna, int primeiros = 0, unsigned opcoes = 0);
+// The column's text unchanged: the host delivers it at the field's width.
+Montagem ComoVem(const QString& coluna);
+Montagem PorRegra(Regra regra, Montagem::Forma forma = Montagem::Forma::Exato, unsigned opcoes = 0);
+
+struct Campo {
+    int de;   // first position, from 1
+    int ate;  // last position, inclusive
+    Montagem montagem;
+    int largura() const { return ate - de + 1; }
+};
+
+struct Registro {
+    QString nome;
+    int largura;
+    QList<Campo> campos;
+
+    // This record with some fields replaced: each new field takes the place of the fields
+    // inside its positions (how the Bradesco variants are told as differences).
+    Registro com(const QString& novoNome, const QList<Campo>& trocas) const;
+    // This record followed by more fields (a longer tail).
+    Registro mais(const QString& novoNome, int novaLargura, const QList<Campo>& cauda) const;
+};
+
+// What is wrong with a table: gaps, overlaps, a width that does not add up, a constant
+// that does not fit its field. Empty when the table is sound.
+QStringList ConfereRegistro(const Registro& registro);
+
+// Every record a layout writes, under the export's layout name.
+struct LayoutRegistrado {
+    QString nome;
+    QList<const Registro*> registros;
+};
+const QList<LayoutRegistrado>& LayoutsRegistrados();
+// A static of each layout file registers its tables.
+struct RegistraLayout {
+    RegistraLayout(const QString& nome, QList<const Registro*> registros);
+};
+
+}  // namespace cobranca

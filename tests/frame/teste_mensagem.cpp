@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QTemporaryFile>
+#include <cstdio>
+
+#include "frame/mensagem.h"
+
+using namespace cobranca;
+
+namespace {
+
+// What the code under test writes on standard error.
+class CapturaErro {
+  public:
+    CapturaErro() {
+        arquivo_.open();
+        std::fflush(stderr);
+        antigo_ = dup(STDERR_FILENO);
+        dup2(arquivo_.handle(), STDERR_FILENO);
+    }
+    ~CapturaErro() { restaura(); }
+    QString texto() {
+        restaura();
+        QFile f(arquivo_.fileName());
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    }
+
+  private:
+    void restaura() {
+        if (antigo_ < 0) return;
+        std::fflush(stderr);
+        dup2(antigo_, STDERR_FILENO);
+        close(antigo_);
+        antigo_ = -1;
+    }
+    QTemporaryFile arquivo_;
+    int antigo_ = -1;
+};
+
+}  // namespace
+
+TEST(Mensagem, QuatroTiposComTituloIconeEBotoes) {
+    struct Caso {
+        int tipo;
+        QString titulo;
+        QMessageBox::Icon icone;
+        QMessageBox::StandardButtons botoes;
+        int resposta;
+    };
+    const Caso casos[] = {
+        {0, ".:: Advertência ::.", QMessageBox::Warning, QMessageBox::Ok, kRespostaOK},
+        {1, ".:: Erro ::.", QMessageBox::Critical, QMessageBox::Ok, kRespostaOK},
+        {2, ".:: Confirmação ::.", QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+         kRespostaSim},
+        {3, ".:: Informação ::.", QMessageBox::Information, QMessageBox::Ok, kRespostaOK},
+    };
+    for (const Caso& c : casos) {
+        RoteiroMensagens roteiro;
+        EXPECT_EQ(Mensagem("texto " + QString::number(c.tipo), c.tipo), c.resposta);
+        ASSERT_EQ(roteiro.caixas().size(), 1);
+        const CaixaMostrada& m = roteiro.caixas().first();
+        EXPECT_EQ(m.texto, "texto " + QString::number(c.tipo));
+        EXPECT_EQ(m.titulo, c.titulo);
+        EXPECT_EQ(m.tipo, c.tipo);
+        EXPECT_EQ(m.icone, c.icone);
+        EXPECT_EQ(m.botoes, c.botoes);
+        EXPECT_EQ(m.resposta, c.resposta);
+        EXPECT_EQ(roteiro.conta(c.tipo, "texto " + QString::number(c.tipo)), 1);
+    }
+}
+
+TEST(Mensagem, TipoDesconhecidoNaoMostraNada) {
+    RoteiroMensagens roteiro;
+    EXPECT_EQ(Mensagem("nada", 4), 0);
+    EXPECT_EQ(Mensagem("nada", -1), 0);
+    EXPECT_TRUE(roteiro.caixas().isEmpty());
+}
+
+TEST(Mensagem, RespostasDoRoteiro) {
+    RoteiroMensagens roteiro;
+    roteiro.responde(kRespostaNao);
+    EXPECT_EQ(Mensagem("primeira?", mtConfirmacao), kRespostaNao);
+    EXPECT_EQ(Mensagem("segunda?", mtConfirmacao), kRespostaSim);  // queue used up
+    roteiro.respondeConfirmacoes(kRespostaNao);
+    EXPECT_EQ(Mensagem("terceira?", mtConfirmacao), kRespostaNao);
+    EXPECT_EQ(Mensagem("aviso", mtAdvertencia), kRespostaOK);
+    EXPECT_EQ(roteiro.conta(mtConfirmacao), 3);
+    EXPECT_EQ(roteiro.conta(mtAdvertencia), 1);
+    EXPECT_EQ(roteiro.conta(mtErro), 0);
+}
+
+TEST(Mensagem, RoteiroDentroDeRoteiro) {
+    RoteiroMensagens fora;
+    {
+        RoteiroMensagens dentro;
+        Mensagem("dentro", mtErro);
+        EXPECT_EQ(dentro.caixas().size(), 1);
+        EXPECT_EQ(RoteiroMensagens::atual(), &dentro);
+    }
+    EXPECT_EQ(RoteiroMensagens::atual(), &fora);
+    Mensagem("fora", mtErro);
+    ASSERT_EQ(fora.caixas().size(), 1);
+    EXPECT_EQ(fora.caixas().first().texto, "fora");
+}
+
+TEST(Mensagem, CaixaPropriaPassaPeloRoteiro) {
+    RoteiroMensagens roteiro;
+    const QString texto = "Data/hora do servidor é muito diferente do computador local.";
+    EXPECT_EQ(CaixaMensagem(texto, kTituloAdvertencia, QMessageBox::Warning, QMessageBox::Ok),
+              kRespostaOK);
+    EXPECT_EQ(CaixaMensagem("Salvar?", "Arquivo", QMessageBox::Question,
+                            QMessageBox::Save | QMessageBox::Cancel),
+              QMessageBox::Save);
+    ASSERT_EQ(roteiro.caixas().size(), 2);
+    EXPECT_EQ(roteiro.caixas()[0].texto, texto);
+    EXPECT_EQ(roteiro.caixas()[0].tipo, -1);
+    EXPECT_EQ(roteiro.caixas()[0].icone, QMessageBox::Warning);
+}
+
+TEST(Mensagem, ImprimeNoErroPadraoComTitulo) {
+    QString impresso;
+    {
+        CapturaErro captura;
+        RoteiroMensagens roteiro(RoteiroMensagens::Modo::Imprime);
+        Mensagem("Layout não disponível\r\npara o banco.", mtErro);
+        roteiro.responde(kRespostaNao);
+        Mensagem("Continua?", mtConfirmacao);
+        impresso = captura.texto();
+        EXPECT_EQ(roteiro.caixas().size(), 2);
+    }
+    EXPECT_EQ(impresso,
+              ".:: Erro ::. Layout não disponível para o banco.\n"
+              ".:: Confirmação ::. Continua? [Não]\n");
+}
+
+TEST(Mensagem, SemRoteiroESemTelaImprimeEResponde) {
+    // The tests run on the offscreen platform: a real box there would wait forever.
+    ASSERT_EQ(RoteiroMensagens::atual(), nullptr);
+    CapturaErro captura;
+    EXPECT_EQ(Mensagem("Informação de teste.", mtInformacao), kRespostaOK);
+    EXPECT_EQ(captura.texto(), ".:: Informação ::. Informação de teste.\n");
+}

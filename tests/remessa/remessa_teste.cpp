@@ -1,0 +1,44 @@
+#include "remessa/remessa_teste.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace teste {
+
+cobranca::TF_ArquivoRemessaDetalhe pedido(const QList<QVariantMap>& linhas, const QString& arquivo,
+                                          int seletor) {
+    cobranca::TF_ArquivoRemessaDetalhe p;
+    for (const QVariantMap& l : linhas) p.qryRemessaCNAB400.acrescenta(l);
+    p.rgLayout.ItemIndex = seletor;
+    p.NomeArquivo = arquivo;
+    return p;
+}
+
+QList<QByteArray> registros(const QString& arquivo) {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "não abriu " << arquivo.toStdString();
+        return {};
+    }
+    const QByteArray tudo = f.readAll();
+    if (tudo.isEmpty()) return {};
+    EXPECT_TRUE(tudo.endsWith("\r\n")) << "o último registro não termina em CR LF";
+    QList<QByteArray> r = tudo.split('\n');
+    r.removeLast();
+    for (QByteArray& l : r) {
+        EXPECT_TRUE(l.endsWith('\r')) << "registro sem CR: " << l.left(20).toStdString();
+        l.chop(1);
+    }
+    return r;
+}
+
+QByteArray trecho(const QByteArray& registro, int de, int ate) {
+    return registro.mid(de - 1, ate - de + 1);
+}
+
+QByteArray rep(char c, int n) {
+    return QByteArray(n, c);
+}
+
+}  // namespace teste

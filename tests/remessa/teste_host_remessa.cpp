@@ -1,0 +1,289 @@
+// The cobranca program writing a remittance file, as a user runs it: the built binary loading
+// the built library. Expected fields come from the Bradesco layout table.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Execucao {
+    int saida = -1;
+    QString out;
+    QString err;
+};
+
+Execucao executa(const QStringList& argumentos) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("COBRANCA_LIB", COBRANCA_LIB);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(COBRANCA_HOST, QStringList{"remessa"} + argumentos);
+    EXPECT_TRUE(p.waitForFinished(60000)) << "o programa não terminou";
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QList<QByteArray> registros(const QString& arquivo) {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QList<QByteArray> r = f.readAll().split('\n');
+    if (!r.isEmpty() && r.last().isEmpty()) r.removeLast();
+    for (QByteArray& l : r) {
+        EXPECT_TRUE(l.endsWith('\r'));
+        l.chop(1);
+    }
+    return r;
+}
+
+QByteArray trecho(const QByteArray& r, int de, int ate) {
+    return r.mid(de - 1, ate - de + 1);
+}
+
+// One title with every column the Bradesco layout reads.
+QVariantMap titulo() {
+    return {
+        {"CODIGO_EMPRESA_BANCO", "4567890"},
+        {"NOME_EMPRESA", "Empresa Teste"},
+        {"DATA_REMESSA", "010725"},
+        {"NUMERO_REMESSA", "7"},
+        {"CARTEIRA_IMPRESSAO", "9"},
+        {"PREFIXO_AGENCIA", "1234"},
+        {"CONTA_CORRENTE", "98765"},
+        {"DIGITO_CONTA_CORRENTE", "4"},
+        {"SEU_NUMERO", "0000000001000000000000055"},
+        {"PORCENTAGEM_MULTA_CHAR", "0200"},
+        {"NOSSO_NUMERO", "090000000555"},
+        {"IMPRIME_BOLETO", "1"},
+        {"CODIGO_INSTRUCAO_COBRANCA", "01"},
+        {"NUMERO_TITULO", "555-01"},
+        {"DATA_VENCIMENTO", "010825"},
+        {"VALOR", "0000000010000"},
+        {"ESPECIE_BOLETO", "DM"},
+        {"ACEITE_COBRANCA", "S"},
+        {"DATA_EMISSAO", "010725"},
+        {"INSTRUCAO_1", "00"},
+        {"INSTRUCAO_2", "00"},
+        {"VALOR_MORA_DIARIA", "0000000000010"},
+        {"DATA_DESCONTO", "000000"},
+        {"POSSUE_APENAS_INST_ABATIMENTO", "0"},
+        {"TIPO_COBRANCA", "0"},
+        {"VALOR_DESCONTO", "0000000000000"},
+        {"VALOR_ABATIMENTO", "0000000000000"},
+        {"TIPO_INSCRICAO_CLIENTE", "02"},
+        {"CPF_CNPJ_CLIENTE", "12345678000195"},
+        {"RAZAO_SOCIAL_CLIENTE", "Cliente, \"o Bom\""},
+        {"ENDERECO_CLIENTE", "Rua A, 1"},
+        {"CIDADE_CLIENTE", "Lins"},
+        {"UF_CLIENTE", "SP"},
+        {"CEP_CLIENTE", "16400000"},
+        {"IMPRIME_SACADOR_AVALISTA", "0"},
+        {"SACADOR_AVALISTA", ""},
+        {"SEQUENCIAL_LINHA", "2"},
+        {"LAYOUT_REMESSA", "1"},
+        {"CHAVE_ACESSO_NFE", ""},
+        {"TOTAL_LINHAS", "4"},
+    };
+}
+
+QByteArray csv(const QList<QVariantMap>& linhas, const QStringList& semColunas = {}) {
+    QStringList colunas = titulo().keys();
+    for (const QString& c : semColunas) colunas.removeAll(c);
+    auto campo = [](QString v) {
+        if (v.contains(',') || v.contains('"') || v.contains('\n'))
+            v = '"' + v.replace("\"", "\"\"") + '"';
+        return v;
+    };
+    QString texto = colunas.join(',') + "\r\n";
+    for (const QVariantMap& l : linhas) {
+        QStringList valores;
+        for (const QString& c : colunas) valores << campo(l.value(c).toString());
+        texto += valores.join(',') + "\r\n";
+    }
+    return texto.toUtf8();
+}
+
+class HostRemessa : public ::testing::Test {
+  protected:
+    QString caminho(const QString& nome) const { return pasta.filePath(nome); }
+    QString grava(const QString& nome, const QByteArray& conteudo) const {
+        QFile f(caminho(nome));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+        return caminho(nome);
+    }
+    // Nothing half-written: neither the destination nor a partial file is left behind.
+    void semRestos(const QString& destino) const {
+        EXPECT_FALSE(QFile::exists(destino));
+        const QStringList restos =
+            QDir(pasta.path()).entryList({"*.parcial"}, QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(restos.isEmpty()) << restos.join(' ').toStdString();
+    }
+    QTemporaryDir pasta;
+};
+
+}  // namespace
+
+TEST_F(HostRemessa, TitulosDeDemonstracaoEmCsv) {
+    const QString saida = caminho("CB060601.REM");
+    const Execucao e =
+        executa({"--layout", "bradesco", "--titles", COBRANCA_DEMO_TITULOS, "--out", saida});
+    ASSERT_EQ(e.saida, 0) << e.err.toStdString();
+    EXPECT_TRUE(e.out.contains(saida)) << e.out.toStdString();
+    EXPECT_TRUE(e.err.isEmpty()) << e.err.toStdString();
+    const auto r = registros(saida);
+    ASSERT_EQ(r.size(), 12);
+    EXPECT_EQ(trecho(r[0], 1, 26), "01REMESSA01COBRANCA       ");
+    EXPECT_EQ(trecho(r[0], 77, 94), "237BRADESCO       ");
+    EXPECT_EQ(trecho(r[0], 111, 117), "0000128");
+    // Third title: the bank prints the boleto, number "0", no fine, promissory note.
+    EXPECT_EQ(trecho(r[3], 66, 82), "00000" + QByteArray(12, '0'));
+    EXPECT_EQ(trecho(r[3], 93, 93), "1");
+    EXPECT_EQ(trecho(r[3], 148, 150), "02N");
+    EXPECT_EQ(trecho(r[3], 235, 274), "JOSE ANTONIO D AVILA" + QByteArray(20, ' '));
+    // Fourth: 444 with its access key; fifth: 444 without one.
+    EXPECT_EQ(r[4].size(), 444);
+    EXPECT_EQ(r[4].mid(400), "35250611222333000181550010000012341000012345");
+    EXPECT_EQ(r[5].size(), 444);
+    EXPECT_EQ(r[5].mid(400), QByteArray(44, '0'));
+    // Seventh: discounted collection with a rebate: 1000 + 500 cents in the discount.
+    EXPECT_EQ(trecho(r[7], 180, 218), "0000000001500" + QByteArray(26, '0'));
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(trecho(r[i], 395, 400), QByteArray::number(i + 1).rightJustified(6, '0'));
+    EXPECT_EQ(r[11], "9" + QByteArray(393, ' ') + "000012");
+}
+
+TEST_F(HostRemessa, TitulosEmJsonECsvComAspas) {
+    QVariantMap l1 = titulo();
+    QVariantMap l2 = titulo();
+    l2["SEQUENCIAL_LINHA"] = "3";
+    l2["TIPO_COBRANCA"] = 2;  // a number in JSON
+    l2["VALOR_DESCONTO"] = "0000000001000";
+    l2["VALOR_ABATIMENTO"] = "0000000000500";
+    l2["LAYOUT_REMESSA"] = 2;
+    QJsonArray lista{QJsonObject::fromVariantMap(l1), QJsonObject::fromVariantMap(l2)};
+    const QString json = grava("titulos.json", QJsonDocument(lista).toJson());
+    const QString csvArq = grava("titulos.csv", csv({l1, l2}));
+    for (const QString& entrada : {json, csvArq}) {
+        const QString saida = caminho("saida.rem");
+        QFile::remove(saida);
+        const Execucao e = executa({"--layout", "bradesco", "--titles", entrada, "--out", saida});
+        ASSERT_EQ(e.saida, 0) << e.err.toStdString();
+        const auto r = registros(saida);
+        ASSERT_EQ(r.size(), 4) << entrada.toStdString();
+        EXPECT_EQ(trecho(r[1], 235, 274), "CLIENTE,  O BOM " + QByteArray(24, ' '));
+        EXPECT_EQ(trecho(r[1], 180, 218), QByteArray(39, '0'));
+        EXPECT_EQ(trecho(r[2], 180, 218), "0000000001500" + QByteArray(26, '0'));
+        EXPECT_EQ(r[2].size(), 444);
+        EXPECT_EQ(r[3], "9" + QByteArray(393, ' ') + "000004");
+    }
+}
+
+TEST_F(HostRemessa, EntradaRuimUmaLinhaDeErroESemArquivo) {
+    QVariantMap ruim = titulo();
+    ruim["PORCENTAGEM_MULTA_CHAR"] = "dois";
+    struct Caso {
+        const char* nome;
+        QByteArray conteudo;     // of the titles file; empty: no titles file written
+        QStringList argumentos;  // besides --titles and --out
+        QString noErro;
+    };
+    const Caso casos[] = {
+        {"binário",
+         QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+         {},
+         "não é um arquivo CSV nem JSON"},
+        {"UTF-8 inválido", "A,B\r\n\xff\xfe,1\r\n", {}, "não é um arquivo CSV nem JSON"},
+        {"JSON quebrado", "[{\"A\": 1", {}, "JSON inválido"},
+        {"JSON que não é lista", "{\"A\": 1}", {}, "lista de objetos"},
+        {"JSON com lista de números", "[1, 2]", {}, "não é um objeto"},
+        {"CSV com aspas abertas", "A,B\r\n\"x,1\r\n", {}, "aspas sem fechamento"},
+        {"CSV com aspas no meio", "A,B\r\nx\"y,1\r\n", {}, "aspas no meio"},
+        {"CSV com campos a mais", "A,B\r\n1,2,3\r\n", {}, "linha 2: 3 campos, o cabeçalho tem 2"},
+        {"coluna que falta", csv({titulo()}, {"NOME_EMPRESA"}), {}, "NOME_EMPRESA"},
+        {"texto onde se lê número",
+         csv({titulo(), ruim}),
+         {},
+         "'dois' não é um número válido no campo 'PORCENTAGEM_MULTA_CHAR' (qryRemessaCNAB400, "
+         "linha 2)"},
+        {"sem títulos", csv({}), {}, "nenhum título"},
+        {"arquivo de títulos que não existe", "", {}, "não foi possível ler"},
+        {"layout desconhecido",
+         csv({titulo()}),
+         {"--layout", "banco_imaginario"},
+         "layout de remessa desconhecido: 'banco_imaginario'. Disponíveis: "},
+        {"seletor que não é número", csv({titulo()}), {"--selector", "dois"}, "--selector"},
+        {"seletor 0",
+         csv({titulo()}),
+         {"--selector", "0"},
+         ".:: Erro ::. Layout \"CNAB240\" não disponível para o Banco Bradesco."},
+        {"seletor 3",
+         csv({titulo()}),
+         {"--selector", "3"},
+         ".:: Erro ::. Layout não disponível para o Banco Bradesco."},
+    };
+    for (const Caso& c : casos) {
+        const QString titulos = caminho("titulos.txt");
+        QFile::remove(titulos);
+        if (!c.conteudo.isEmpty()) grava("titulos.txt", c.conteudo);
+        const QString saida = caminho("saida.rem");
+        QStringList args{"--titles", titulos, "--out", saida};
+        if (!c.argumentos.contains("--layout"))
+            args << "--layout"
+                 << "bradesco";
+        const Execucao e = executa(args + c.argumentos);
+        EXPECT_NE(e.saida, 0) << c.nome;
+        EXPECT_TRUE(e.err.contains(c.noErro)) << c.nome << ": " << e.err.toStdString();
+        const QStringList linhas = e.err.trimmed().split('\n');
+        EXPECT_EQ(linhas.filter(QRegularExpression("^cobranca: ")).size(), 1)
+            << c.nome << ": " << e.err.toStdString();
+        EXPECT_TRUE(e.out.isEmpty()) << c.nome;
+        if (c.argumentos.contains("--layout")) {
+            EXPECT_TRUE(e.err.contains(QRegularExpression("Disponíveis: .*\\bbradesco\\b")));
+        }
+        semRestos(saida);
+    }
+}
+
+TEST_F(HostRemessa, PastaDeSaidaInexistenteEArquivoAnteriorPreservado) {
+    const QString titulos = grava("titulos.csv", csv({titulo()}));
+    const QString semPasta = caminho("nao-existe/saida.rem");
+    Execucao e = executa({"--layout", "bradesco", "--titles", titulos, "--out", semPasta});
+    EXPECT_NE(e.saida, 0);
+    EXPECT_TRUE(e.err.contains("a pasta de saída não existe")) << e.err.toStdString();
+    EXPECT_FALSE(QDir(caminho("nao-existe")).exists());
+
+    // A failed run leaves the previous file of that name as it was.
+    QVariantMap ruim = titulo();
+    ruim["LAYOUT_REMESSA"] = "x";
+    const QString ruins = grava("ruins.csv", csv({ruim}));
+    const QString saida = grava("saida.rem", "remessa anterior\r\n");
+    e = executa({"--layout", "bradesco", "--titles", ruins, "--out", saida});
+    EXPECT_NE(e.saida, 0);
+    EXPECT_TRUE(e.err.contains("LAYOUT_REMESSA")) << e.err.toStdString();
+    QFile f(saida);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "remessa anterior\r\n");
+}
+
+TEST_F(HostRemessa, PastaSemPermissaoDeEscrita) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root escreve em qualquer pasta";
+    const QString titulos = grava("titulos.csv", csv({titulo()}));
+    QDir(pasta.path()).mkdir("fechada");
+    QFile::setPermissions(caminho("fechada"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const Execucao e = executa(
+        {"--layout", "bradesco", "--titles", titulos, "--out", caminho("fechada/saida.rem")});
+    QFile::setPermissions(caminho("fechada"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_NE(e.saida, 0);
+    EXPECT_TRUE(e.err.contains("sem permissão de escrita")) << e.err.toStdString();
+}

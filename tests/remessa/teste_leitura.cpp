@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+#include "cobranca/remessa.h"
+#include "remessa/leitura.h"
+
+using namespace cobranca;
+
+namespace {
+
+TabelaMemoria tabela() {
+    TabelaMemoria t;
+    t.colunas = {"TEXTO", "NUMERO", "Misto"};
+    t.linhas = {{"abc", "0000000001500", 2.5}, {QVariant(), " 12,5 ", 3}, {"x"}};
+    return t;
+}
+
+}  // namespace
+
+TEST(Leitura, TextoNumeroEInteiroPorNome) {
+    TabelaMemoria t = tabela();
+    LeitorConjunto l(t, "qryTeste");
+    EXPECT_EQ(l.texto("TEXTO"), "abc");
+    EXPECT_EQ(l.texto("texto"), "abc");  // names ignore case
+    EXPECT_DOUBLE_EQ(l.numero("NUMERO"), 1500);
+    EXPECT_EQ(l.texto("MISTO"), "2,5");  // numbers read as text with the decimal comma
+    EXPECT_EQ(l.inteiro("MISTO"), 3);    // rounded, as a float column reads as integer
+    t.proxima();
+    EXPECT_EQ(l.texto("TEXTO"), "");
+    EXPECT_DOUBLE_EQ(l.numero("TEXTO"), 0);  // null reads as zero
+    EXPECT_DOUBLE_EQ(l.numero("NUMERO"), 12.5);
+    EXPECT_EQ(l.inteiro("MISTO"), 3);
+    t.proxima();
+    EXPECT_EQ(l.texto("TEXTO"), "x");
+    EXPECT_EQ(l.texto("NUMERO"), "");  // a short row reads null in the missing cells
+    t.proxima();
+    ASSERT_TRUE(t.fim());
+    EXPECT_EQ(l.texto("TEXTO"), "");  // past the end, null
+}
+
+TEST(Leitura, ValoresComoTexto) {
+    struct Caso {
+        QVariant valor;
+        QString texto;
+    };
+    const Caso casos[] = {
+        {QVariant(), ""},        {1500.0, "1500"}, {0.1 + 0.2, "0,3"},
+        {qint64(12), "12"},      {true, "True"},   {QDate(2025, 1, 15), "15/01/2025"},
+        {QString(" a "), " a "}, {-2.75, "-2,75"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(LeitorConjunto::textoDe(c.valor), c.texto);
+}
+
+TEST(Leitura, NumerosDeTexto) {
+    struct Caso {
+        QString texto;
+        bool numero;
+        double valor;
+    };
+    const Caso casos[] = {
+        {"0250", true, 250}, {"12,5", true, 12.5}, {"12.5", true, 12.5}, {"", true, 0},
+        {"   ", true, 0},    {"-3", true, -3},     {"abc", false, 0},    {"1.234,5", false, 0},
+        {"12x", false, 0},   {"inf", false, 0},    {"nan", false, 0},
+    };
+    for (const Caso& c : casos) {
+        TabelaMemoria t;
+        t.colunas = {"V"};
+        t.linhas = {{c.texto}};
+        LeitorConjunto l(t, "qry");
+        if (c.numero) {
+            EXPECT_DOUBLE_EQ(l.numero("V"), c.valor) << c.texto.toStdString();
+        } else {
+            EXPECT_THROW(l.numero("V"), std::exception) << c.texto.toStdString();
+        }
+    }
+}
+
+TEST(Leitura, ErrosNomeiamConjuntoColunaELinha) {
+    TabelaMemoria t = tabela();
+    t.proxima();
+    LeitorConjunto l(t, "qryRemessaCNAB400");
+    auto mensagem = [](auto f) -> std::string {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "(não falhou)";
+    };
+    EXPECT_EQ(mensagem([&] { l.texto("FALTA"); }),
+              "Campo 'FALTA' não encontrado (qryRemessaCNAB400, linha 2).");
+    t.proxima();
+    EXPECT_EQ(mensagem([&] { l.numero("TEXTO"); }),
+              "'x' não é um número válido no campo 'TEXTO' (qryRemessaCNAB400, linha 3).");
+    EXPECT_EQ(mensagem([&] { l.inteiro("TEXTO"); }),
+              "'x' não é um número inteiro válido no campo 'TEXTO' (qryRemessaCNAB400, linha 3).");
+    t.linhas.clear();
+    t.primeira();
+    // No rows: a column that is there reads empty, one that is not still fails.
+    EXPECT_EQ(l.texto("TEXTO"), "");
+    EXPECT_EQ(mensagem([&] { l.texto("FALTA"); }),
+              "Campo 'FALTA' não encontrado (qryRemessaCNAB400).");
+}
+
+TEST(Leitura, AcrescentaPorNomeEConjuntoParametrizado) {
+    TabelaMemoria t;
+    t.acrescenta({{"A", 1}, {"B", "x"}});
+    t.acrescenta({{"b", "y"}, {"C", 3}});
+    EXPECT_EQ(t.colunas, (QStringList{"A", "B", "C"}));
+    ASSERT_EQ(t.linhas.size(), 2);
+    EXPECT_EQ(t.linhas[1][1].toString(), "y");
+    EXPECT_TRUE(t.linhas[1][0].isNull());
+
+    TabelaParametrizada q;
+    q.tabela.acrescenta({{"CNPJ", "111"}, {"endereco", "Rua A"}});
+    q.tabela.acrescenta({{"CNPJ", "222"}, {"endereco", "Rua B"}});
+    q.parametros["CNPJ"] = "222";
+    q.abre();
+    ASSERT_EQ(q.dados.quantidade(), 1);
+    EXPECT_EQ(LeitorConjunto(q.dados, "Q_BradescoRegistro7").texto("ENDERECO"), "Rua B");
+    q.parametros["CNPJ"] = "333";
+    q.abre();
+    EXPECT_EQ(q.dados.quantidade(), 0);
+
+    q.consulta = [](const QVariantMap& p) {
+        TabelaMemoria r;
+        r.acrescenta({{"endereco", "de " + p.value("CNPJ").toString()}});
+        return r;
+    };
+    q.abre();
+    EXPECT_EQ(LeitorConjunto(q.dados, "Q").texto("endereco"), "de 333");
+    q.fecha();
+    EXPECT_EQ(q.dados.quantidade(), 0);
+}
