@@ -14,3 +14,8 @@ echo "== Banco de demonstração"
 echo
 echo "== Conexão"
 "$cobranca" info
+echo
+echo "== Remessa Bradesco (CNAB 400) dos títulos de exemplo"
+"$cobranca" remessa --layout bradesco --titles "$raiz/schema/demo/titulos_bradesco.csv" \
+  --out "$dados/CB151201.REM"
+head -c 120 "$dados/CB151201.REM"; echo " ..."
