@@ -35,8 +35,11 @@ RegistroGlobal::RegistroGlobal(const char* nome, std::function<QObject*(QObject*
 }
 
 void aoCriarAplicacao() {
-    if (!criados().empty() || !QCoreApplication::instance()) return;
-    for (const auto& f : fabricas()) criados().emplace_back(f.cria(QCoreApplication::instance()));
+    if (!QCoreApplication::instance()) return;
+    // Static registrations of other files may come after the load-time call: create the
+    // ones not created yet, in registration order.
+    for (size_t i = criados().size(); i < fabricas().size(); ++i)
+        criados().emplace_back(fabricas()[i].cria(QCoreApplication::instance()));
 }
 
 void aoLiberarJanelas() {

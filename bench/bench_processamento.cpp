@@ -1,0 +1,72 @@
+// A processing run over 10,000 settlement lines, on SQLite and (with COBRANCA_TESTE_PG) on
+// PostgreSQL. Reports lines per second; the staging of each return is not timed.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include "comum/banco_teste.h"
+#include "frame/global_library.h"
+#include "frame/mensagem.h"
+#include "retorno_ui/fixtura_processamento.h"
+#include "retorno_ui/processamento_retorno.h"
+
+namespace {
+
+constexpr int kLinhas = 10000;
+
+void processaRetorno(benchmark::State& estado, const std::string& backend) {
+    using namespace teste::processamento;
+    const QString servidor = teste::bancoNovo(backend);
+    cobranca::TGlobal_Library::cria();
+    cobranca::TGlobal_Library::instancia()->conecta(servidor, "", "", "1");
+    {
+        cobranca::Transacao t;
+        cadastroBasico();
+        for (int i = 1; i <= kLinhas; ++i) titulo(i, 100.0 + i % 50);
+        t.confirma();
+    }
+    cobranca::RoteiroMensagens roteiro;
+    qlonglong sequencial = 0;
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        {
+            cobranca::Transacao t;
+            retorno(++sequencial);
+            for (int i = 1; i <= kLinhas; ++i)
+                linha(sequencial, i, i,
+                      {{"VALOR_PAGO", 100.0 + i % 50},
+                       {"VALOR_BRUTO", 100.0 + i % 50},
+                       {"VALOR_TITULO", 100.0 + i % 50}});
+            t.confirma();
+        }
+        estado.ResumeTiming();
+        cobranca::OpcoesProcessamento o;
+        o.sequencialRetorno = sequencial;
+        const auto r = cobranca::ProcessamentoRetorno(o).processa();
+        if (r.situacao != cobranca::ResultadoProcessamento::Situacao::Concluido ||
+            r.processadas != kLinhas) {
+            estado.SkipWithError(r.mensagem.toStdString().c_str());
+            break;
+        }
+    }
+    estado.counters["linhas/s"] =
+        benchmark::Counter(double(kLinhas) * estado.iterations(), benchmark::Counter::kIsRate);
+    cobranca::TGlobal_Library::instancia()->desconecta();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    for (const std::string& backend : teste::backends())
+        benchmark::RegisterBenchmark(
+            ("processamento_10000_linhas/" + backend).c_str(),
+            [backend](benchmark::State& s) { processaRetorno(s, backend); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2)
+            ->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

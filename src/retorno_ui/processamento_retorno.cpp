@@ -1,0 +1,806 @@
+#include "retorno_ui/processamento_retorno.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cmath>
+#include <optional>
+
+#include "frame/consulta.h"
+#include "frame/erro.h"
+#include "frame/global_library.h"
+#include "frame/mensagem.h"
+#include "frame/rotinas_banco.h"
+#include "retorno/contexto_importacao.h"
+#include "retorno_ui/bloco_lancamento.h"
+#include "retorno_ui/tipo_baixa.h"
+
+namespace cobranca {
+
+namespace {
+
+using Situacao = ResultadoProcessamento::Situacao;
+
+// A staged line as the run reads it.
+struct Linha {
+    qlonglong id = 0;
+    int linha = 0;
+    QVariant codigoOcorrencia;
+    QString descricaoOcorrencia, motivoRejeicao, obsImportacao, nossoNumero,
+        nossoNumeroCorrespondente, numeroTitulo, identificadorTituloBanco, codigoEspecieMovimento,
+        complemento;
+    qlonglong titulo = 0;
+    QVariant conta, contaOriginal, codigoEmpresa, carteiraBanco, carteiraTitulo, tipoCobranca1,
+        tipoCobranca2, contaAcrescimo1, contaDesconto1, codigoTipoBaixa, codigoHistorico;
+    QDate dataMovimento, dataCredito, dataOperacao, dataVencimento;
+    int vencido = 0;
+    double valorPago = 0, valorAcrescimo = 0, valorDesconto = 0, valorBruto = 0, valorTitulo = 0;
+    int executaRetInstrucao = 0, executaMovBancario = 0, atualizaNossoNumero = 0, excluido = 0;
+};
+
+const char* const kColunasLinha =
+    "ID_ARQUIVO_RETORNO, LINHA, CODIGO_OCORRENCIA, DESCRICAO_OCORRENCIA, MOTIVO_REJEICAO,"
+    " OBS_IMPORTACAO, NOSSO_NUMERO, NOSSO_NUMERO_CORRESPONDENTE, NUMERO_TITULO,"
+    " IDENTIFICADOR_TITULO_BANCO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_CONTA_CORRENTE,"
+    " SEQUENCIAL_CONTA_ORIGINAL, CODIGO_EMPRESA, CARTEIRA_BANCO, CARTEIRA_TITULO, TIPO_COBRANCA1,"
+    " TIPO_COBRANCA2, DATA_MOVIMENTO, DATA_CREDITO, DATA_OPERACAO, DATA_VENCIMENTO, VENCIDO,"
+    " VALOR_PAGO, VALOR_ACRESCIMO, VALOR_DESCONTO, VALOR_BRUTO, VALOR_TITULO, CONTA_ACRESCIMO1,"
+    " CONTA_DESCONTO1, CODIGO_TIPO_BAIXA, CODIGO_HISTORICO, CODIGO_ESPECIE_MOVIMENTO, COMPLEMENTO,"
+    " EXECUTA_RET_INSTRUCAO, EXECUTA_MOV_BANCARIO, ATUALIZA_NOSSO_NUMERO, EXCLUIDO";
+
+QDate dataDe(const QVariant& v) {
+    if (v.isNull()) return {};
+    if (v.metaType().id() == QMetaType::QDate) return v.toDate();
+    // An expression on SQLite has no declared type: ISO text.
+    if (v.metaType().id() == QMetaType::QString)
+        return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    return v.toDateTime().date();
+}
+
+int inteiro(const QVariant& v) {
+    return v.isNull() ? 0 : static_cast<int>(std::lround(v.toDouble()));
+}
+qlonglong chave(const QVariant& v) {
+    return v.isNull() ? 0 : std::llround(v.toDouble());
+}
+qlonglong emCentavos(double v) {
+    return std::llround(v * 100.0);
+}
+double centavos(double v) {
+    return std::llround(v * 100.0) / 100.0;
+}
+QVariant nuloSeVazio(const QVariant& v) {
+    return v.isNull() ? QVariant() : v;
+}
+
+Linha leLinha(Consulta& q) {
+    int i = 0;
+    auto v = [&]() { return q.valor(i++); };
+    Linha l;
+    l.id = chave(v());
+    l.linha = inteiro(v());
+    l.codigoOcorrencia = v();
+    l.descricaoOcorrencia = v().toString();
+    l.motivoRejeicao = v().toString();
+    l.obsImportacao = v().toString();
+    l.nossoNumero = v().toString();
+    l.nossoNumeroCorrespondente = v().toString();
+    l.numeroTitulo = v().toString();
+    l.identificadorTituloBanco = v().toString();
+    l.titulo = chave(v());
+    l.conta = v();
+    l.contaOriginal = v();
+    l.codigoEmpresa = v();
+    l.carteiraBanco = v();
+    l.carteiraTitulo = v();
+    l.tipoCobranca1 = v();
+    l.tipoCobranca2 = v();
+    l.dataMovimento = dataDe(v());
+    l.dataCredito = dataDe(v());
+    l.dataOperacao = dataDe(v());
+    l.dataVencimento = dataDe(v());
+    l.vencido = inteiro(v());
+    l.valorPago = v().toDouble();
+    l.valorAcrescimo = v().toDouble();
+    l.valorDesconto = v().toDouble();
+    l.valorBruto = v().toDouble();
+    l.valorTitulo = v().toDouble();
+    l.contaAcrescimo1 = v();
+    l.contaDesconto1 = v();
+    l.codigoTipoBaixa = v();
+    l.codigoHistorico = v();
+    l.codigoEspecieMovimento = v().toString();
+    l.complemento = v().toString();
+    l.executaRetInstrucao = inteiro(v());
+    l.executaMovBancario = inteiro(v());
+    l.atualizaNossoNumero = inteiro(v());
+    l.excluido = inteiro(v());
+    return l;
+}
+
+// First row, read to the end so that no cursor is left open on the connection.
+QSqlRecord primeiraLinha(Consulta& q) {
+    q.executa();
+    QSqlRecord r;
+    if (q.proxima()) r = q.registro();
+    while (q.proxima()) {
+    }
+    return r;
+}
+
+// Stops the whole run (the instruction-complement check), unlike a line's own failure.
+struct RunInterrompida : Erro {
+    using Erro::Erro;
+};
+
+// A database statement that cannot be prepared on PostgreSQL (savepoints), run as it stands.
+void executaDireto(const QString& sql) {
+    QSqlQuery q(conexao());
+    if (!q.exec(sql)) throw ErroBanco(q.lastError().databaseText().trimmed());
+}
+
+QString textoChave(qlonglong k) {
+    return QString::number(k);
+}
+
+}  // namespace
+
+struct ProcessamentoRetorno::Execucao {
+    const OpcoesProcessamento& opcoes;
+    ResultadoProcessamento r;
+
+    // The return.
+    qlonglong retorno = 0;
+    QVariant empresa;
+    int banco = 0;
+    qlonglong conta = 0;
+    bool web = false;
+    qlonglong logRetorno = 0;
+    QString arquivo;
+
+    // Company parameters.
+    QString tipoDesconto, tipoAcrescimo;
+    QVariant instrucaoAbatimento;
+
+    // Prepared for the run.
+    QDate hoje;
+    std::unique_ptr<BlocoLancamento> bloco;
+    std::unique_ptr<RegrasTipoBaixa> regras;
+    std::unique_ptr<Consulta> qTitulo, qInstrucaoBanco, qContaBaixa, qItem, qInstrucaoGravada,
+        qInstrucaoData;
+    std::unique_ptr<ContextoImportacao> consultas;  // the import's lookups (web-service variant)
+    QHash<int, QVariant> instrucaoPorOcorrencia;
+    QHash<qlonglong, bool> contaBaixaCredito;
+
+    explicit Execucao(const OpcoesProcessamento& o) : opcoes(o), retorno(o.sequencialRetorno) {}
+
+    int caixa(const QString& texto, const QString& titulo, QMessageBox::Icon icone,
+              QMessageBox::StandardButtons botoes) {
+        if (opcoes.caixa) return opcoes.caixa(texto, titulo, icone, botoes);
+        return CaixaMensagem(texto, titulo, icone, botoes);
+    }
+    void advertencia(const QString& texto) {
+        caixa(texto, kTituloAdvertencia, QMessageBox::Warning, QMessageBox::Ok);
+    }
+    void progresso(int feitas, int total) {
+        if (opcoes.progresso) opcoes.progresso(feitas, total);
+    }
+    ResultadoProcessamento termina(Situacao s, const QString& mensagem = QString()) {
+        r.situacao = s;
+        r.mensagem = mensagem;
+        return r;
+    }
+
+    ResultadoProcessamento executa();
+    bool processado();
+    void preparaLog(int linhas);
+    void preparaComandos();
+    void processaLinha(Linha l);
+    void gravaItem(const Linha& l, const QString& motivo, int liquidado);
+    QVariant instrucaoBanco(const QVariant& ocorrencia);
+    bool baixaNaDataCredito(const QVariant& conta);
+    void recalculaValores(Linha& l);
+    ResultadoProcessamento conclui();
+    ResultadoProcessamento rejeita(const QList<ResultadoProcessamento::Rejeicao>& falhas);
+};
+
+ProcessamentoRetorno::ProcessamentoRetorno(OpcoesProcessamento opcoes)
+    : opcoes_(std::move(opcoes)) {}
+
+ProcessamentoRetorno::~ProcessamentoRetorno() = default;
+
+ResultadoProcessamento ProcessamentoRetorno::processa() {
+    Execucao e(opcoes_);
+    return e.executa();
+}
+
+bool ProcessamentoRetorno::Execucao::processado() {
+    Consulta q(
+        "SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO"
+        " WHERE SEQUENCIAL_RETORNO = :RETORNO AND PROCESSADO = 1");
+    if (q.bind("RETORNO", retorno).valorUnico().toInt() > 0) return true;
+    if (!web) return false;
+    Consulta p(
+        "SELECT SITUACAO_PLUGBOLETO FROM KORVA_FIN.RETORNO WHERE SEQUENCIAL_RETORNO = :RETORNO");
+    return p.bind("RETORNO", retorno).valorUnico().toString() == QLatin1String("Processado");
+}
+
+ResultadoProcessamento ProcessamentoRetorno::Execucao::executa() {
+    auto* sessao = TGlobal_Library::instancia();
+    try {
+        if (caixa(kPerguntaProcessar, kTituloConfirmarProcessamento, QMessageBox::Question,
+                  QMessageBox::Yes | QMessageBox::No) != kRespostaSim)
+            return termina(Situacao::Desistiu);
+        if (opcoes.aplicaPendentes) opcoes.aplicaPendentes();
+
+        Consulta qr(
+            "SELECT CODIGO_EMPRESA, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, EXCLUIDO"
+            " FROM KORVA_FIN.RETORNO WHERE SEQUENCIAL_RETORNO = :RETORNO");
+        qr.bind("RETORNO", retorno);
+        const QSqlRecord reg = primeiraLinha(qr);
+        if (reg.isEmpty()) throw Erro(QString("Retorno %1 não encontrado.").arg(retorno));
+        empresa = reg.value("CODIGO_EMPRESA");
+        banco = inteiro(reg.value("CODIGO_BANCO"));
+        conta = chave(reg.value("SEQUENCIAL_CONTA_CORRENTE"));
+        if (conta <= 0) {
+            // The window takes the first line's account when the return has none.
+            Consulta qc(
+                "SELECT SEQUENCIAL_CONTA_CORRENTE FROM KORVA_FIN.ARQUIVO_RETORNO"
+                " WHERE SEQUENCIAL_RETORNO = :RETORNO ORDER BY LINHA, ID_ARQUIVO_RETORNO");
+            conta = chave(qc.bind("RETORNO", retorno).valorUnico());
+        }
+
+        Consulta qt(
+            "SELECT TIPO_REMESSA FROM KORVA_FIN.CONTA_CORRENTE"
+            " WHERE SEQUENCIAL_CONTA_CORRENTE = :CONTA");
+        const QString tipoRemessa = qt.bind("CONTA", conta).valorUnico().toString().trimmed();
+        if (tipoRemessa == QLatin1String("QM")) {
+            web = false;
+        } else if (tipoRemessa == QLatin1String("PM") || tipoRemessa == QLatin1String("PA")) {
+            web = true;
+        } else {
+            return termina(Situacao::SemVariante,
+                           "A conta corrente do retorno não tem tipo de remessa de arquivo nem de "
+                           "web service.");
+        }
+        r.webService = web;
+
+        if (inteiro(reg.value("EXCLUIDO")) > 0) {
+            const QString m =
+                QString("O retorno %1 foi ignorado e não pode ser processado.").arg(retorno);
+            advertencia(m);
+            return termina(Situacao::SemItemAtivo, m);
+        }
+        if (processado()) {
+            const QString m =
+                QString("O retorno %1 já foi processado. Nenhum lançamento foi feito.")
+                    .arg(retorno);
+            advertencia(m);
+            return termina(Situacao::JaProcessado, m);
+        }
+
+        Consulta qn(
+            "SELECT COUNT(*) FROM KORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :RETORNO");
+        const int total = qn.bind("RETORNO", retorno).valorUnico().toInt();
+        if (total == 0) {
+            const QString m =
+                "Não existe nenhum título importado para processar o retorno.\n\n"
+                "Importe algum \"arquivo retorno\" para poder processá-lo !";
+            advertencia(m);
+            return termina(Situacao::SemLinhas, m);
+        }
+        progresso(0, total);
+        preparaLog(total);
+
+        if (!web) {
+            Consulta qa(
+                "SELECT COUNT(*) FROM KORVA_FIN.ARQUIVO_RETORNO"
+                " WHERE SEQUENCIAL_RETORNO = :RETORNO AND COALESCE(EXCLUIDO, 0) = 0");
+            if (qa.bind("RETORNO", retorno).valorUnico().toInt() == 0) {
+                const QString m =
+                    "Não existe item Ativo para ser processado.\n\n"
+                    "Verifique se não foram todos Ignorados/Excluído!";
+                advertencia(m);
+                return termina(Situacao::SemItemAtivo, m);
+            }
+            Consulta ql(
+                "SELECT COUNT(*) FROM KORVA_FIN.ARQUIVO_RETORNO A"
+                " JOIN KORVA_FIN.TITULO_RECEBER T"
+                " ON T.SEQUENCIAL_TITULO_RECEBER = A.SEQUENCIAL_TITULO_RECEBER"
+                " WHERE A.SEQUENCIAL_RETORNO = :RETORNO AND COALESCE(A.EXCLUIDO, 0) = 0"
+                " AND T.DATA_BAIXA IS NOT NULL");
+            if (ql.bind("RETORNO", retorno).valorUnico().toInt() > 0 &&
+                caixa(kPerguntaLiquidados, kTituloConfirmarProcessamento, QMessageBox::Question,
+                      QMessageBox::Yes | QMessageBox::No) != kRespostaSim)
+                return termina(Situacao::Desistiu);
+        }
+
+        sessao->iniciaTransacao();
+        // The return's row is the run's lock: a second run waits here until this one ends,
+        // then finds the return processed. SQLite's immediate transaction already serialises.
+        Consulta trava(
+            QString("SELECT SEQUENCIAL_RETORNO FROM KORVA_FIN.RETORNO"
+                    " WHERE SEQUENCIAL_RETORNO = :RETORNO%1")
+                .arg(dialeto().tipo() == Dialeto::Tipo::PostgreSQL ? " FOR UPDATE" : ""));
+        trava.bind("RETORNO", retorno).valorUnico();
+        if (processado()) {
+            sessao->desfazTransacao();
+            const QString m =
+                QString("O retorno %1 já foi processado. Nenhum lançamento foi feito.")
+                    .arg(retorno);
+            advertencia(m);
+            return termina(Situacao::JaProcessado, m);
+        }
+
+        Consulta qp(
+            "SELECT INSTRUCAO_ABATIMENTO_COBRANCA, TIPO_ACRESCIMO_COBRANCA,"
+            " TIPO_DESCONTO_COBRANCA FROM KORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :EMPRESA");
+        qp.bind("EMPRESA", empresa);
+        const QSqlRecord par = primeiraLinha(qp);
+        if (!par.isEmpty()) {
+            instrucaoAbatimento = nuloSeVazio(par.value(0));
+            tipoAcrescimo = par.value(1).toString();
+            tipoDesconto = par.value(2).toString();
+        }
+
+        std::vector<Linha> linhas;
+        linhas.reserve(total);
+        {
+            Consulta ql(
+                QString("SELECT %1 FROM KORVA_FIN.ARQUIVO_RETORNO"
+                        " WHERE SEQUENCIAL_RETORNO = :RETORNO ORDER BY LINHA, ID_ARQUIVO_RETORNO")
+                    .arg(kColunasLinha));
+            ql.bind("RETORNO", retorno).executa();
+            while (ql.proxima()) linhas.push_back(leLinha(ql));
+        }
+        preparaComandos();
+
+        QList<ResultadoProcessamento::Rejeicao> falhas;
+        const int n = static_cast<int>(linhas.size());
+        for (int i = 0; i < n; ++i) {
+            const Linha& l = linhas[i];
+            if (!web && l.excluido != 0) {
+                ++r.ignoradas;
+                if (l.titulo > 0) gravaItem(l, QStringLiteral("Linha Ignorada"), 0);
+            } else {
+                // Each line in a savepoint: a failed statement must not spoil the lines after it.
+                executaDireto("SAVEPOINT LINHA_RETORNO");
+                try {
+                    processaLinha(l);
+                    executaDireto("RELEASE SAVEPOINT LINHA_RETORNO");
+                    ++r.processadas;
+                } catch (const RunInterrompida& erro) {
+                    sessao->desfazTransacao();
+                    caixa(erro.mensagem(), kTituloErro, QMessageBox::Critical, QMessageBox::Ok);
+                    r.processadas = 0;
+                    r.recebimentos.clear();
+                    return termina(Situacao::Interrompido, erro.mensagem());
+                } catch (const std::exception& erro) {
+                    executaDireto("ROLLBACK TO SAVEPOINT LINHA_RETORNO");
+                    executaDireto("RELEASE SAVEPOINT LINHA_RETORNO");
+                    ++r.rejeitadas;
+                    falhas.append({l.id, l.linha,
+                                   l.obsImportacao.trimmed() + " Chave Tit(" +
+                                       textoChave(l.titulo) + ")" +
+                                       QString::fromUtf8(erro.what())});
+                }
+            }
+            progresso(i + 1, n);
+        }
+
+        if (falhas.isEmpty()) return conclui();
+        return rejeita(falhas);
+    } catch (const std::exception& erro) {
+        if (sessao && sessao->emTransacao()) sessao->desfazTransacao();
+        const QString m = QString::fromUtf8(erro.what()) +
+                          "\nProblemas ao executar processo.\n"
+                          "Verifique os erros e tente processar novamente!";
+        caixa(m, kTituloErro, QMessageBox::Critical, QMessageBox::Ok);
+        r.processadas = 0;
+        r.recebimentos.clear();
+        return termina(Situacao::Erro, m);
+    }
+}
+
+void ProcessamentoRetorno::Execucao::preparaLog(int linhas) {
+    Consulta q(
+        "SELECT ID_LOG_RETORNO, ARQUIVO FROM KORVA_FIN.LOG_RETORNO"
+        " WHERE SEQUENCIAL_RETORNO = :RETORNO ORDER BY ID_LOG_RETORNO DESC");
+    q.bind("RETORNO", retorno);
+    const QSqlRecord log = primeiraLinha(q);
+    Transacao t;
+    if (log.isEmpty()) {
+        // Lines staged without an import log (none should be): the run needs one for its counts.
+        logRetorno = static_cast<qlonglong>(ProximoSequencial("KORVA_FIN.SQ_LOG_RETORNO"));
+        Consulta(
+            "INSERT INTO KORVA_FIN.LOG_RETORNO (ID_LOG_RETORNO, SEQUENCIAL_RETORNO, DATA,"
+            " EXCLUIDO, ARQUIVO, ESTRUTURA, REGISTROS, IMPORTADOS, REJEITADOS, PROCESSADO)"
+            " SELECT :ID, SEQUENCIAL_RETORNO, " +
+            dialeto().agora() +
+            ", 0, NULLIF(NOME_ARQUIVO, '.'), 'OK', :REGISTROS, 0, 0, 0"
+            " FROM KORVA_FIN.RETORNO WHERE SEQUENCIAL_RETORNO = :RETORNO")
+            .bind("ID", logRetorno)
+            .bind("REGISTROS", linhas)
+            .bind("RETORNO", retorno)
+            .executa();
+        Consulta a("SELECT ARQUIVO FROM KORVA_FIN.LOG_RETORNO WHERE ID_LOG_RETORNO = :ID");
+        arquivo = a.bind("ID", logRetorno).valorUnico().toString();
+    } else {
+        logRetorno = chave(log.value(0));
+        arquivo = log.value(1).toString();
+        if (!arquivo.trimmed().isEmpty())
+            Consulta(
+                "UPDATE KORVA_FIN.RETORNO SET NOME_ARQUIVO = :ARQUIVO"
+                " WHERE SEQUENCIAL_RETORNO = :RETORNO")
+                .bind("ARQUIVO", arquivo.left(255))
+                .bind("RETORNO", retorno)
+                .executa();
+    }
+    t.confirma();
+    if (!opcoes.arquivoImportado.isEmpty()) arquivo = opcoes.arquivoImportado;
+}
+
+void ProcessamentoRetorno::Execucao::preparaComandos() {
+    hoje = dataDe(Consulta("SELECT " + dialeto().hoje() + " AS HOJE").valorUnico());
+    if (!hoje.isValid()) hoje = QDate::currentDate();
+    bloco = std::make_unique<BlocoLancamento>(hoje);
+    regras = std::make_unique<RegrasTipoBaixa>();
+    qTitulo = std::make_unique<Consulta>(
+        "SELECT DATA_BAIXA, SEQUENCIAL_BORDERO, RETORNADO_CARTEIRA_COBRANCA"
+        " FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO");
+    qInstrucaoBanco = std::make_unique<Consulta>(
+        "SELECT " + dialeto().rotina("KORVA_FIN.PKG_INSTRUCAO_COBRANCA.TROCA_INSTRUCAO_COBRANCA") +
+        "(:BANCO, :OCORRENCIA, 'RET') AS INSTRUCAO");
+    qContaBaixa = std::make_unique<Consulta>(
+        "SELECT RETORNO_DATA_BAIXA_TITULO FROM KORVA_FIN.CONTA_CORRENTE"
+        " WHERE SEQUENCIAL_CONTA_CORRENTE = :CONTA");
+    qItem = std::make_unique<Consulta>(
+        "INSERT INTO KORVA_FIN.LOG_RETORNO_ITEM (ID_LOG_RETORNO_ITEM, ID_LOG_RETORNO,"
+        " SEQUENCIAL_TITULO_RECEBER, CODIGO_OCORRENCIA, DESCRICAO_OCORRENCIA, DATA_VENCIMENTO,"
+        " DATA_LIQUIDACAO, ACRESCIMO, DESCONTO, VALOR_TITULO, VALOR_PAGO, MOTIVO, LIQUIDADO,"
+        " CARTEIRA_BANCO) VALUES (:ID, :LOG, :TITULO, :OCORRENCIA, :DESCRICAO, :VENCIMENTO,"
+        " :LIQUIDACAO, :ACRESCIMO, :DESCONTO, :VALOR_TITULO, :VALOR_PAGO, :MOTIVO, :LIQUIDADO,"
+        " :CARTEIRA_BANCO)");
+    if (web) {
+        consultas = std::make_unique<ContextoImportacao>();
+        qInstrucaoGravada = std::make_unique<Consulta>(
+            "SELECT COUNT(*) FROM KORVA_FIN.INSTRUCAO_TITULO"
+            " WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO AND CODIGO_INSTRUCAO_COBRANCA = "
+            ":INSTRUCAO");
+        qInstrucaoData = std::make_unique<Consulta>(
+            "UPDATE KORVA_FIN.INSTRUCAO_TITULO SET DATA = " + dialeto().agora() +
+            " WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO AND CODIGO_INSTRUCAO_COBRANCA = "
+            ":INSTRUCAO");
+    }
+}
+
+QVariant ProcessamentoRetorno::Execucao::instrucaoBanco(const QVariant& ocorrencia) {
+    const int codigo = inteiro(ocorrencia);
+    auto it = instrucaoPorOcorrencia.constFind(codigo);
+    if (it != instrucaoPorOcorrencia.constEnd()) return *it;
+    qInstrucaoBanco->bind("BANCO", banco).bind("OCORRENCIA", codigo);
+    const QVariant v = qInstrucaoBanco->valorUnico();
+    const QVariant instrucao = v.isNull() ? QVariant(-1) : QVariant(inteiro(v));
+    instrucaoPorOcorrencia.insert(codigo, instrucao);
+    return instrucao;
+}
+
+bool ProcessamentoRetorno::Execucao::baixaNaDataCredito(const QVariant& contaLinha) {
+    const qlonglong k = chave(contaLinha);
+    auto it = contaBaixaCredito.constFind(k);
+    if (it != contaBaixaCredito.constEnd()) return *it;
+    qContaBaixa->bind("CONTA", k);
+    const bool credito = qContaBaixa->valorUnico().toString().trimmed() == QLatin1String("C");
+    contaBaixaCredito.insert(k, credito);
+    return credito;
+}
+
+void ProcessamentoRetorno::Execucao::gravaItem(const Linha& l, const QString& motivo,
+                                               int liquidado) {
+    double desconto = tipoDesconto == QLatin1String("P") ? 0.0 : l.valorDesconto;
+    if (desconto < 0) desconto = 0;
+    const QDate liquidacao = baixaNaDataCredito(l.conta) ? l.dataCredito : l.dataMovimento;
+    auto data = [](const QDate& d) {
+        return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
+    };
+    qItem->bind("ID", static_cast<qlonglong>(ProximoSequencial("KORVA_FIN.SQ_LOG_RETORNO_ITEM")))
+        .bind("LOG", logRetorno)
+        .bind("TITULO", l.titulo)
+        .bind("OCORRENCIA", l.codigoOcorrencia)
+        .bind("DESCRICAO", l.descricaoOcorrencia.left(200))
+        .bind("VENCIMENTO", data(l.dataVencimento))
+        .bind("LIQUIDACAO", data(liquidacao))
+        .bind("ACRESCIMO", centavos(l.valorAcrescimo))
+        .bind("DESCONTO", centavos(desconto))
+        .bind("VALOR_TITULO", centavos(l.valorTitulo))
+        .bind("VALOR_PAGO", centavos(l.valorPago))
+        .bind("MOTIVO",
+              motivo.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(motivo))
+        .bind("LIQUIDADO", liquidado)
+        .bind("CARTEIRA_BANCO", l.carteiraBanco)
+        .executa();
+}
+
+void ProcessamentoRetorno::Execucao::recalculaValores(Linha& l) {
+    // The title lookup of the import, with the line's account as posting and original account.
+    const qint64 contaLinha = chave(l.conta);
+    const std::optional<DadosTitulo> t =
+        consultas->dadosTitulo(l.titulo, contaLinha, contaLinha, l.carteiraTitulo);
+    if (!t || t->titulo.isNull()) return;
+    const ValoresPagamento v = calculaValores(*t, l.valorPago, QVariant(l.dataMovimento));
+    l.contaAcrescimo1 = t->contaAcrescimo1;
+    l.contaDesconto1 = t->contaDesconto1;
+    l.codigoTipoBaixa = t->codigoTipoBaixa;
+    l.codigoHistorico = t->codigoHistorico;
+    l.codigoEspecieMovimento = t->codigoEspecieMovimento.toString();
+    l.valorTitulo = v.titulo;
+    l.valorDesconto = v.desconto;
+    l.valorAcrescimo = v.acrescimo;
+    l.valorPago = v.pago;
+    l.valorBruto = v.bruto;
+}
+
+void ProcessamentoRetorno::Execucao::processaLinha(Linha l) {
+    if (web && l.titulo > 0) recalculaValores(l);
+
+    qTitulo->bind("TITULO", l.titulo);
+    const QSqlRecord titulo = primeiraLinha(*qTitulo);
+    const bool existe = !titulo.isEmpty();
+
+    ParametrosLancamento p;
+    p.sequencialTituloReceber = l.titulo;
+    p.sequencialRetorno = retorno;
+    p.baixado = existe && !titulo.value("DATA_BAIXA").isNull() ? 1 : 0;
+    p.atualizaNossoNumero = l.atualizaNossoNumero;
+    p.nossoNumero = l.nossoNumero;
+    p.nossoNumeroBcoCorrespondente = l.nossoNumeroCorrespondente;
+    p.contaAcrescimo1 = l.contaAcrescimo1;
+    p.contaDesconto1 = l.contaDesconto1;
+
+    // Values go through cents: a title of 100.00 paid 100.00 is not held back by a rounding.
+    const qlonglong acrescimo = emCentavos(l.valorAcrescimo);
+    const qlonglong desconto = emCentavos(l.valorDesconto);
+    const QString descontoMaiusculo = tipoDesconto.toUpper();
+    const QString acrescimoMaiusculo = tipoAcrescimo.toUpper();
+    const bool retem =
+        l.executaMovBancario == 1 &&
+        ((descontoMaiusculo == QLatin1String("N") &&
+          emCentavos(l.valorTitulo) > emCentavos(l.valorPago)) ||
+         (acrescimoMaiusculo == QLatin1String("N") && acrescimo > 0 && l.vencido == 0) ||
+         (acrescimoMaiusculo == QLatin1String("T") && acrescimo > 0));
+
+    QString motivo;
+    if (retem) {
+        motivo = acrescimo <= 0 ? QStringLiteral("Titulo com desconto")
+                                : QStringLiteral("Titulo com acréscimo");
+    } else {
+        p.insereInstrucao = l.executaRetInstrucao;
+        p.insereRecebimento = l.executaMovBancario;
+        p.insereInstrucaoAbatimento = tipoDesconto == QLatin1String("I") ? 1 : 0;
+        if (tipoDesconto == QLatin1String("P") && desconto > 0) {
+            p.liquidacaoParcial = 1;
+            motivo = QStringLiteral("Liquidação Parcial");
+        }
+    }
+    // A written-off title gets no receipt, so the line settles nothing.
+    int liquidado = tipoDesconto == QLatin1String("P") && desconto > 0 ? 0 : p.insereRecebimento;
+    if (p.baixado) liquidado = 0;
+
+    p.instrucaoRetornada =
+        web ? QVariant(inteiro(l.codigoOcorrencia)) : instrucaoBanco(l.codigoOcorrencia);
+    p.obsInstrucao = l.motivoRejeicao;
+    p.complemento = l.complemento;
+    p.instrucaoAbatimentoCobranca = instrucaoAbatimento;
+
+    if (web) {
+        // An instruction the service reported before is only dated again, not recorded twice.
+        const qlonglong pelonumero =
+            consultas->localizaSequencialTitulo(banco, 0, l.nossoNumero, 0);
+        if (pelonumero > 0) {
+            qInstrucaoGravada->bind("TITULO", pelonumero).bind("INSTRUCAO", p.instrucaoRetornada);
+            if (qInstrucaoGravada->valorUnico().toInt() > 0) {
+                qInstrucaoData->bind("TITULO", l.titulo)
+                    .bind("INSTRUCAO", p.instrucaoRetornada)
+                    .executa();
+                p.insereInstrucao = 0;
+                p.insereInstrucaoAbatimento = 0;
+            }
+        }
+    }
+
+    const qlonglong bordero = existe ? chave(titulo.value("SEQUENCIAL_BORDERO")) : 0;
+    if (!web && bordero > 0)
+        p.retornaTitCarteiraCobranca = regras->retornaTitCarteiraCobranca(
+            p.instrucaoRetornada, l.tipoCobranca1, l.tipoCobranca2);
+
+    if (p.insereRecebimento == 1) {
+        p.codigoTipoBaixa = l.codigoTipoBaixa;
+        if (!web && bordero > 0) {
+            TituloBordero tb;
+            tb.sequencialTitulo = l.titulo;
+            tb.sequencialBordero = bordero;
+            tb.retornadoCarteiraCobranca = inteiro(titulo.value("RETORNADO_CARTEIRA_COBRANCA"));
+            tb.codigoEmpresa = l.codigoEmpresa;
+            tb.contaOriginal = l.contaOriginal;
+            tb.carteiraBanco = l.carteiraBanco;
+            tb.carteiraTitulo = l.carteiraTitulo;
+            const BaixaBordero b = regras->tipoBaixaBordero(tb);
+            if (b.calculada) {
+                p.insereRecebimentoFatura = b.insereRecebimentoFatura;
+                p.codigoTipoBaixa = b.codigoTipoBaixa;
+            }
+        }
+        p.codigoEmpresa = l.codigoEmpresa;
+        p.sequencialContaCorrente = l.conta;
+        p.codigoHistorico = l.codigoHistorico;
+        p.codigoEspecieMovimento = l.codigoEspecieMovimento;
+        p.numeroTitulo = l.numeroTitulo;
+        if (baixaNaDataCredito(l.conta)) {
+            p.dataCredito = l.dataCredito;
+            p.dataOperacao = l.dataOperacao;
+        } else {
+            p.dataCredito = l.dataMovimento;
+        }
+        p.valorBruto = l.valorBruto;
+        p.valorPago = l.valorPago;
+        p.valorDesconto = l.valorDesconto;
+        p.valorAcrescimo = l.valorAcrescimo;
+    }
+
+    p.carteiraRetornoBanco = l.carteiraBanco;
+    p.situacao = QStringLiteral("O");
+    if (!web) {
+        const QString identificador = l.identificadorTituloBanco.trimmed();
+        if (!identificador.isEmpty()) {
+            bool ok = false;
+            const qlonglong numero = identificador.toLongLong(&ok);
+            if (!ok) throw Erro("Identificador do título inválido: " + identificador);
+            p.identificadorTituloBanco = numero;
+        }
+    }
+
+    if (l.executaRetInstrucao == 1 &&
+        !regras->complementoValido(p.instrucaoRetornada, p.complemento))
+        throw RunInterrompida("Erro na Formatação do Tipo do Complemento da Instrução de Código " +
+                              valorComoTexto(p.instrucaoRetornada) +
+                              "! Por favor, verifique o Cadastro! ");
+
+    // Nothing is booked or recorded on a title the ledger does not have.
+    if (!existe && (p.insereInstrucao == 1 || p.insereRecebimento == 1 ||
+                    (p.insereInstrucaoAbatimento == 1 && desconto > 0)))
+        throw Erro("Título " + textoChave(l.titulo) + " não encontrado no contas a receber.");
+
+    const LancamentoFeito feito = bloco->executa(p);
+    gravaItem(l, motivo, liquidado);
+
+    if (feito.recebimentoTitulo != 0 || feito.recebimentoFatura != 0) {
+        ResultadoProcessamento::Recebimento rec;
+        rec.linha = l.linha;
+        rec.titulo = l.titulo;
+        rec.numeroTitulo = l.numeroTitulo;
+        rec.data = feito.dataOperacao.isValid() ? feito.dataOperacao : feito.dataCredito;
+        rec.valorPago = centavos(p.valorPago);
+        rec.valorBruto = feito.valorBruto;
+        rec.desconto = feito.desconto;
+        rec.acrescimo = centavos(p.valorAcrescimo);
+        rec.movimentoBancario = feito.movimentoBancario;
+        rec.fatura = feito.recebimentoFatura != 0;
+        r.recebimentos.append(rec);
+    }
+}
+
+ResultadoProcessamento ProcessamentoRetorno::Execucao::conclui() {
+    auto* sessao = TGlobal_Library::instancia();
+    Consulta log(
+        QString("UPDATE KORVA_FIN.LOG_RETORNO SET IMPORTADOS = :IMPORTADOS, REJEITADOS = 0,"
+                " PROCESSADO = 1%1 WHERE ID_LOG_RETORNO = :ID")
+            .arg(web ? "" : ", EXCLUIDO = :EXCLUIDO"));
+    log.bind("IMPORTADOS", r.processadas).bind("ID", logRetorno);
+    if (!web) log.bind("EXCLUIDO", r.ignoradas);
+    log.executa();
+
+    Consulta linhas(QString("UPDATE KORVA_FIN.ARQUIVO_RETORNO SET PROCESSADO = 1, REJEITADO = 0"
+                            " WHERE SEQUENCIAL_RETORNO = :RETORNO%1")
+                        .arg(web ? "" : " AND COALESCE(EXCLUIDO, 0) = 0"));
+    linhas.bind("RETORNO", retorno).executa();
+
+    if (web)
+        Consulta(
+            "UPDATE KORVA_FIN.RETORNO SET SITUACAO_PLUGBOLETO = 'Processado'"
+            " WHERE SEQUENCIAL_RETORNO = :RETORNO")
+            .bind("RETORNO", retorno)
+            .executa();
+
+    // The file goes into the return with the same commit; it is renamed only once that holds.
+    const bool comArquivo = !arquivo.trimmed().isEmpty() &&
+                            arquivo.trimmed() != QLatin1String(".") && QFileInfo(arquivo).isFile();
+    if (comArquivo) {
+        QFile f(arquivo);
+        if (!f.open(QIODevice::ReadOnly))
+            throw Erro("Não foi possível ler o arquivo " + arquivo + ": " + f.errorString());
+        const QByteArray bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            throw Erro("Não foi possível ler o arquivo " + arquivo + ": " + f.errorString());
+        Consulta(
+            "UPDATE KORVA_FIN.RETORNO SET ARQUIVO_RETORNO = :ARQUIVO WHERE SEQUENCIAL_RETORNO = "
+            ":RETORNO")
+            .bind("ARQUIVO", bytes)
+            .bind("RETORNO", retorno)
+            .executa();
+    }
+
+    sessao->confirmaTransacao();
+    r.situacao = Situacao::Concluido;
+
+    if (comArquivo) {
+        const QFileInfo info(arquivo);
+        const QString bak = info.dir().filePath(info.completeBaseName() + ".BAK");
+        QFile f(arquivo);
+        if (f.rename(bak)) {
+            r.arquivoBak = bak;
+        } else {
+            r.falhaArquivo = "O retorno foi processado, mas o arquivo " + arquivo +
+                             " não pôde ser renomeado para " + bak + ": " + f.errorString();
+            advertencia(r.falhaArquivo);
+        }
+    }
+    caixa("Processamento concluído!\nForam processadas " + QString::number(r.processadas) +
+              " linhas.",
+          QStringLiteral(".:: Confirma Processamento Retorno ::."), QMessageBox::Information,
+          QMessageBox::Ok);
+    return r;
+}
+
+ResultadoProcessamento ProcessamentoRetorno::Execucao::rejeita(
+    const QList<ResultadoProcessamento::Rejeicao>& falhas) {
+    TGlobal_Library::instancia()->desfazTransacao();
+    r.recebimentos.clear();
+    r.rejeicoes = falhas;
+    r.processadas = 0;
+
+    // Outside the undone work: the counts, the rejected marks and why each line failed.
+    Transacao t;
+    Consulta log(
+        QString("UPDATE KORVA_FIN.LOG_RETORNO SET IMPORTADOS = 0, REJEITADOS = :REJEITADOS,"
+                " PROCESSADO = 0%1 WHERE ID_LOG_RETORNO = :ID")
+            .arg(web ? "" : ", EXCLUIDO = :EXCLUIDO"));
+    log.bind("REJEITADOS", r.rejeitadas).bind("ID", logRetorno);
+    if (!web) log.bind("EXCLUIDO", r.ignoradas);
+    log.executa();
+
+    LimpaClausulaIn(1);
+    for (const auto& f : falhas) InsereClausulaIn(1, static_cast<double>(f.idArquivoRetorno));
+    // Marks of an earlier run give way to this run's.
+    Consulta(
+        "UPDATE KORVA_FIN.ARQUIVO_RETORNO SET SITUACAO = NULL, REJEITADO = 0"
+        " WHERE SEQUENCIAL_RETORNO = :RETORNO AND (REJEITADO = 1 OR SITUACAO = 'R')")
+        .bind("RETORNO", retorno)
+        .executa();
+    Consulta(
+        "UPDATE KORVA_FIN.ARQUIVO_RETORNO SET SITUACAO = 'R', REJEITADO = 1"
+        " WHERE ID_ARQUIVO_RETORNO IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1)")
+        .executa();
+
+    Consulta erro(
+        "INSERT INTO KORVA_FIN.LOG_RETORNO_ERRO (ID_LOG_RETORNO_ERRO, ID_LOG_RETORNO,"
+        " LINHA, MENSAGEM) VALUES (:ID, :LOG, :LINHA, :MENSAGEM)");
+    for (const auto& f : falhas)
+        erro.bind("ID", static_cast<qlonglong>(ProximoSequencial("KORVA_FIN.SQ_LOG_RETORNO_ERRO")))
+            .bind("LOG", logRetorno)
+            .bind("LINHA", f.linha)
+            .bind("MENSAGEM", f.mensagem.left(4000))
+            .executa();
+    t.confirma();
+
+    const QString m = "Existe " + QString::number(r.rejeitadas) +
+                      " linha(s) com inconsistência no Retorno.\n"
+                      "Acerte essas inconsistências e tente processar novamente.";
+    caixa(m, QStringLiteral(".:: Inconsistências no Processamento de Retorno ::."),
+          QMessageBox::Warning, QMessageBox::Ok);
+    return termina(Situacao::Inconsistente, m);
+}
+
+}  // namespace cobranca
