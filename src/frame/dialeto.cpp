@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <map>
 
 #include "frame/conexao.h"
 #include "frame/configuracao.h"
@@ -70,20 +71,32 @@ public:
     double proximoValor(QSqlDatabase& db, const QString& sequencia) const override {
         const QStringList partes = sequencia.split('.');
         if (!ehIdentificador(sequencia) || partes.size() != 2) throw Erro(naoExiste(sequencia));
-        const QString tabela = partes[0] + ".SEQUENCIA";
+        const QString esquema = partes[0].toUpper();
         try {
-            Consulta incrementa(db, "UPDATE " + tabela +
-                                        " SET VALOR = VALOR + INCREMENTO WHERE NOME = :nome");
-            incrementa.bind("nome", partes[1].toUpper()).executa();
-            if (incrementa.linhasAfetadas() != 1) throw Erro(naoExiste(sequencia));
-            Consulta le(db, "SELECT VALOR FROM " + tabela + " WHERE NOME = :nome");
-            return le.bind("nome", partes[1].toUpper()).valorUnico().toDouble();
+            // Prepared once per schema: a run draws a value per line.
+            auto& par = comandos_[esquema];
+            if (!par.first) {
+                par.first = std::make_unique<Consulta>(
+                    db, "UPDATE " + esquema +
+                            ".SEQUENCIA SET VALOR = VALOR + INCREMENTO WHERE NOME = :nome");
+                par.second = std::make_unique<Consulta>(
+                    db, "SELECT VALOR FROM " + esquema + ".SEQUENCIA WHERE NOME = :nome");
+            }
+            par.first->bind("nome", partes[1].toUpper()).executa();
+            if (par.first->linhasAfetadas() != 1) throw Erro(naoExiste(sequencia));
+            return par.second->bind("nome", partes[1].toUpper()).valorUnico().toDouble();
         } catch (const Erro&) {
             throw Erro(naoExiste(sequencia));
         }
     }
 
     QString agora() const override { return "datetime('now','localtime')"; }
+
+private:
+    mutable std::map<QString, std::pair<std::unique_ptr<Consulta>, std::unique_ptr<Consulta>>>
+        comandos_;
+
+public:
     QString hoje() const override { return "date('now','localtime')"; }
     QString usuario() const override { return "KORVA_USUARIO()"; }
 };
@@ -131,16 +144,21 @@ public:
     double proximoValor(QSqlDatabase& db, const QString& sequencia) const override {
         if (!ehIdentificador(sequencia)) throw Erro(naoExiste(sequencia));
         try {
-            return Consulta(db, "SELECT nextval(CAST(:sequencia AS regclass)) AS SEQUENCIAL")
-                .bind("sequencia", sequencia.toLower())
-                .valorUnico()
-                .toDouble();
+            if (!proximo_)
+                proximo_ = std::make_unique<Consulta>(
+                    db, "SELECT nextval(CAST(:sequencia AS regclass)) AS SEQUENCIAL");
+            return proximo_->bind("sequencia", sequencia.toLower()).valorUnico().toDouble();
         } catch (const Erro&) {
             throw Erro(naoExiste(sequencia));
         }
     }
 
     QString agora() const override { return "LOCALTIMESTAMP(0)"; }
+
+private:
+    mutable std::unique_ptr<Consulta> proximo_;
+
+public:
     QString hoje() const override { return "CURRENT_DATE"; }
     QString usuario() const override { return "SESSION_USER"; }
 };

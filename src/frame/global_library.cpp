@@ -93,6 +93,7 @@ void Transacao::confirma() {
 
 void TGlobal_Library::desconecta() {
     emTransacao_ = false;
+    dialeto_.reset();  // its prepared statements go before the connection
     if (DBXConnection.isValid()) {
         DBXConnection.close();
         DBXConnection = QSqlDatabase();

@@ -1,0 +1,230 @@
+// cobranca retorno novo, cobranca retorno importar, cobranca retorno linhas
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QObject>
+#include <cstdio>
+#include <iostream>
+
+#include "host.h"
+
+namespace host {
+
+// The importer's progress as a bar on the terminal (standard error).
+class BarraProgresso : public QObject {
+    Q_OBJECT
+  public:
+    ~BarraProgresso() override { termina(); }
+
+    void termina() {
+        if (!desenhada_) return;
+        std::fputc('\n', stderr);
+        std::fflush(stderr);
+        desenhada_ = false;
+    }
+
+  public Q_SLOTS:
+    void mostra(int posicao, int maximo) {
+        if (maximo <= 0) return;
+        const int porCento = static_cast<int>(100LL * posicao / maximo);
+        if (desenhada_ && porCento == ultimo_ && posicao != maximo && relogio_.elapsed() < 200)
+            return;
+        relogio_.start();
+        ultimo_ = porCento;
+        constexpr int largura = 40;
+        const int cheios = static_cast<int>(static_cast<long long>(largura) * posicao / maximo);
+        std::string barra(static_cast<size_t>(cheios), '#');
+        barra.resize(largura, '.');
+        std::fprintf(stderr, "\rImportando [%s] %3d%% %d/%d", barra.c_str(), porCento, posicao,
+                     maximo);
+        std::fflush(stderr);
+        desenhada_ = true;
+        // The importer's own messages come after the last line: they start on a line of their own.
+        if (posicao >= maximo) termina();
+    }
+
+  private:
+    QElapsedTimer relogio_;
+    int ultimo_ = -1;
+    bool desenhada_ = false;
+};
+
+namespace {
+
+qlonglong numeroObrigatorio(Contexto& ctx, const char* opcao, const char* uso) {
+    bool ok = false;
+    const qlonglong n = ctx.opcao(opcao).toLongLong(&ok);
+    if (!ok || n <= 0) throw Falha(QString("informe %1").arg(uso));
+    return n;
+}
+
+QObject* servicoRetorno() {
+    for (QObject* s : qApp->children())
+        if (s->objectName() == QLatin1String("cobranca.servico.retorno")) return s;
+    return nullptr;
+}
+
+int novo(Contexto& ctx) {
+    const qlonglong banco = numeroObrigatorio(ctx, "banco", "o banco: --banco N");
+    qlonglong conta = 0;
+    if (ctx.tem("conta"))
+        conta = numeroObrigatorio(ctx, "conta", "o número da conta: --conta NUMERO");
+    const QVariantMap r = chamaServico(ctx, "retornoNovo", {{"banco", banco}, {"conta", conta}});
+    std::cout << r.value("retorno").toLongLong() << "\n";
+    return 0;
+}
+
+int importar(Contexto& ctx) {
+    const qlonglong retorno = numeroObrigatorio(ctx, "retorno", "o retorno: --retorno N");
+    const QString arquivo = ctx.opcao("arquivo");
+    if (arquivo.isEmpty()) throw Falha("informe o arquivo: --arquivo ARQUIVO");
+    int layout = -1;
+    if (ctx.tem("layout")) {
+        bool ok = false;
+        layout = ctx.opcao("layout").toInt(&ok);
+        if (!ok || layout < 0 || layout > 3)
+            throw Falha(
+                "--layout vai de 0 a 3 (0 CNAB240 Febraban, 1 CNAB 400, 2 CNAB 444, "
+                "3 CNAB240 Autbank)");
+    }
+    ctx.conecta();
+    BarraProgresso barra;
+    if (isatty(STDERR_FILENO) == 1)
+        if (QObject* servico = servicoRetorno())
+            QObject::connect(servico, SIGNAL(progresso(int, int)), &barra, SLOT(mostra(int, int)));
+    const QVariantMap r = chamaServico(ctx, "retornoImportar",
+                                       {{"retorno", retorno},
+                                        {"arquivo", arquivo},
+                                        {"layout", layout},
+                                        {"sobrepor", ctx.tem("sobrepor")}});
+    barra.termina();
+    if (!r.value("importado").toBool())
+        throw Falha(QString("nada foi importado no retorno %1").arg(retorno));
+    const QVariantList descartadas = r.value("descartadas").toList();
+    std::cout << "Retorno " << retorno << ": " << r.value("linhas").toInt()
+              << " linha(s) importada(s) de " << arquivo.toStdString() << "\n";
+    if (descartadas.isEmpty()) return 0;
+    std::cout << descartadas.size() << " linha(s) do arquivo não importada(s):\n";
+    for (const QVariant& v : descartadas) {
+        const QVariantMap d = v.toMap();
+        std::cout << "  linha " << d.value("linha").toInt() << ": "
+                  << d.value("motivo").toString().toStdString() << "\n";
+    }
+    std::cout.flush();
+    std::cerr << "cobranca: " << descartadas.size() << " linha(s) do arquivo não importada(s)"
+              << std::endl;
+    return 3;
+}
+
+QString celula(const QVariant& v) {
+    if (v.isNull()) return {};
+    switch (v.metaType().id()) {
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            return v.toDate().toString("dd/MM/yyyy");
+        case QMetaType::Double:
+            return QLocale(QLocale::Portuguese, QLocale::Brazil)
+                .toString(v.toDouble(), 'f', 2)
+                .remove('.');
+        default: {
+            QString s = v.toString();
+            return s.replace('\t', ' ').replace('\r', ' ').replace('\n', ' ');
+        }
+    }
+}
+
+QJsonValue json(const QVariant& v) {
+    if (v.isNull()) return QJsonValue::Null;
+    switch (v.metaType().id()) {
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            return v.toDate().toString("yyyy-MM-dd");
+        case QMetaType::Double:
+            return v.toDouble();
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return v.toLongLong();
+        default:
+            return v.toString();
+    }
+}
+
+int linhas(Contexto& ctx) {
+    const qlonglong retorno = numeroObrigatorio(ctx, "retorno", "o retorno: --retorno N");
+    const QString formato = ctx.opcao("formato", "tsv");
+    if (formato != "tsv" && formato != "json") throw Falha("--formato é tsv ou json");
+    const QVariantMap r = chamaServico(ctx, "retornoLinhas", {{"retorno", retorno}});
+    const QStringList colunas = r.value("colunas").toStringList();
+    const QVariantList dados = r.value("linhas").toList();
+    if (formato == "json") {
+        QJsonArray lista;
+        for (const QVariant& l : dados) {
+            const QVariantList valores = l.toList();
+            QJsonObject objeto;
+            for (int i = 0; i < colunas.size() && i < valores.size(); ++i)
+                objeto.insert(colunas[i], json(valores[i]));
+            lista.append(objeto);
+        }
+        std::cout << QJsonDocument(lista).toJson(QJsonDocument::Indented).toStdString();
+        return 0;
+    }
+    static const QList<QPair<QString, QString>> kTsv{
+        {"LINHA", "Linha"},
+        {"CODIGO_OCORRENCIA", "Ocorrência"},
+        {"DESCRICAO_OCORRENCIA", "Descrição da Ocorrência"},
+        {"MOTIVO_REJEICAO", "Motivo Rejeição"},
+        {"SEQUENCIAL_TITULO_RECEBER", "Chave Título"},
+        {"NUMERO_TITULO", "Nº Título"},
+        {"SEU_NUMERO", "Seu Nº"},
+        {"NOSSO_NUMERO", "Nosso Nº"},
+        {"DATA_MOVIMENTO", "Data Movimento"},
+        {"DATA_CREDITO", "Data Crédito"},
+        {"VALOR_TITULO", "Valor Título"},
+        {"VALOR_PAGO", "Valor Pago"},
+        {"VALOR_DESPESA", "Valor Despesas"},
+        {"VALOR_ACRESCIMO", "Valor Acréscimo"},
+        {"VALOR_DESCONTO", "Valor Desconto"},
+        {"VALOR_BRUTO", "Valor Bruto"},
+        {"OBS_IMPORTACAO", "Observação da Importação"},
+    };
+    QStringList cabecalho;
+    QList<int> indices;
+    for (const auto& [coluna, titulo] : kTsv) {
+        cabecalho << titulo;
+        indices << colunas.indexOf(coluna);
+    }
+    std::cout << cabecalho.join('\t').toStdString() << "\n";
+    for (const QVariant& l : dados) {
+        const QVariantList valores = l.toList();
+        QStringList campos;
+        for (int i : indices)
+            campos << (i >= 0 && i < valores.size() ? celula(valores[i]) : QString());
+        std::cout << campos.join('\t').toStdString() << "\n";
+    }
+    return 0;
+}
+
+Registro r1({"retorno novo",
+             "retorno novo --banco N [--conta NUMERO]    registra um retorno e mostra seu número",
+             novo});
+Registro r2({"retorno importar",
+             "retorno importar --retorno N --arquivo ARQUIVO [--layout 0..3] [--sobrepor]    "
+             "importa um arquivo de retorno",
+             importar});
+Registro r3({"retorno linhas",
+             "retorno linhas --retorno N [--formato tsv|json]    lista as linhas importadas",
+             linhas});
+
+}  // namespace
+
+}  // namespace host
+
+#include "comando_retorno.moc"

@@ -1,0 +1,113 @@
+#include "retorno/campos_retorno.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frame/formatacao.h"
+
+namespace cobranca {
+
+namespace {
+
+QString chaveMotivo(int ocorrencia, QStringView codigo) {
+    return QString::number(ocorrencia) + u'|' + codigo.toString();
+}
+
+bool soDigitos(QStringView s) {
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Two-digit years fall in the hundred years that start fifty years before this one.
+int anoCompleto(int doisDigitos) {
+    const int atual = QDate::currentDate().year();
+    int ano = 2000 + doisDigitos;
+    if (ano > atual + 49) ano -= 100;
+    return ano;
+}
+
+}  // namespace
+
+QStringView posicoes(QStringView registro, int de, int ate) {
+    if (de < 1 || ate < de || de > registro.size()) return {};
+    return registro.sliced(de - 1, std::min<qsizetype>(ate - de + 1, registro.size() - de + 1));
+}
+
+QString TextoRetorno(QStringView texto) {
+    return texto.trimmed().toString();
+}
+
+double NumeroRetorno(QStringView texto) {
+    return TextoParaNumero(texto.toString(), 0.0);
+}
+
+double DinheiroRetorno(QStringView texto) {
+    return Arredonda(NumeroRetorno(texto) / 100.0, 2);
+}
+
+QVariant DataRetorno(QStringView texto, ConversaoRetorno conversao) {
+    const QStringView t = texto.trimmed();
+    const int digitosAno = conversao == ConversaoRetorno::DataDDMMAAAA ? 4 : 2;
+    if (t.size() != 4 + digitosAno || !soDigitos(t)) return QVariant(QMetaType(QMetaType::QDate));
+    const int dia = t.sliced(0, 2).toInt();
+    const int mes = t.sliced(2, 2).toInt();
+    int ano = t.sliced(4).toInt();
+    if (digitosAno == 2) ano = anoCompleto(ano);
+    const QDate data(ano, mes, dia);
+    return data.isValid() ? QVariant(data) : QVariant(QMetaType(QMetaType::QDate));
+}
+
+QVariant converte(QStringView registro, const CampoRetorno& campo) {
+    const QStringView p = posicoes(registro, campo.de, campo.ate);
+    switch (campo.conversao) {
+        case ConversaoRetorno::Texto:
+            return TextoRetorno(p);
+        case ConversaoRetorno::Numero:
+            return NumeroRetorno(p);
+        case ConversaoRetorno::Dinheiro:
+            return DinheiroRetorno(p);
+        case ConversaoRetorno::DataDDMMAA:
+        case ConversaoRetorno::DataDDMMAAAA:
+            return DataRetorno(p, campo.conversao);
+    }
+    return {};
+}
+
+int ultimaPosicao(std::span<const CampoRetorno> campos) {
+    int ultima = 0;
+    for (const auto& c : campos) ultima = std::max(ultima, c.ate);
+    return ultima;
+}
+
+qint64 chaveDe(double valor) {
+    if (!std::isfinite(valor) || std::fabs(valor) >= 9007199254740992.0) return 0;
+    if (valor != std::trunc(valor)) return 0;
+    return static_cast<qint64>(valor);
+}
+
+TabelaMotivos::TabelaMotivos(std::initializer_list<MotivoRetorno> motivos)
+    : TabelaMotivos(std::span<const MotivoRetorno>(motivos.begin(), motivos.size())) {}
+
+TabelaMotivos::TabelaMotivos(std::span<const MotivoRetorno> motivos) {
+    for (const auto& m : motivos)
+        textos_.insert(chaveMotivo(m.ocorrencia, QString::fromLatin1(m.codigo)),
+                       QString::fromUtf8(m.descricao));
+}
+
+QString TabelaMotivos::descricao(int ocorrencia, QStringView codigo) const {
+    return textos_.value(chaveMotivo(ocorrencia, codigo));
+}
+
+QString TabelaMotivos::descreve(int ocorrencia, QStringView campo) const {
+    const QStringView codigos = campo.trimmed();
+    QString texto;
+    for (qsizetype i = 0; i < codigos.size(); i += 2) {
+        const QStringView par =
+            codigos.sliced(i, std::min<qsizetype>(2, codigos.size() - i)).trimmed();
+        if (par.isEmpty()) continue;
+        if (!texto.isEmpty()) texto += QStringLiteral(", ");
+        texto += descricao(ocorrencia, par);
+    }
+    return texto;
+}
+
+}  // namespace cobranca

@@ -1,0 +1,615 @@
+#include "retorno/contexto_importacao.h"
+
+#include <QFileInfo>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
+
+#include "frame/consulta.h"
+#include "frame/dialeto.h"
+#include "frame/formatacao.h"
+#include "frame/global_library.h"
+#include "frame/rotinas_banco.h"
+#include "retorno/campos_retorno.h"
+
+namespace cobranca {
+
+namespace {
+
+bool soDigitos(QStringView s) {
+    return !s.isEmpty() &&
+           std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// A whole number as the comparisons read it; empty when the value is no whole number.
+QString numeroInteiro(double valor) {
+    if (!std::isfinite(valor) || std::fabs(valor) >= 9007199254740992.0 ||
+        valor != std::trunc(valor))
+        return {};
+    return QString::number(static_cast<qint64>(valor));
+}
+
+QString numeroInteiro(const QVariant& v) {
+    if (v.isNull()) return {};
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    return ok ? QString::number(n) : numeroInteiro(v.toDouble());
+}
+
+// The company identification read as a number: exact when it is all digits, else the
+// tolerant conversion (0 when it is no number).
+QString identificacaoComoNumero(const QString& identificacao) {
+    const QString t = identificacao.trimmed();
+    if (soDigitos(t)) return digitosComoNumero(t);
+    return numeroInteiro(TextoParaNumero(t, 0.0));
+}
+
+qint64 paraChave(const QVariant& v) {
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+// The first row (then the statement is run to its end, so that it holds nothing open).
+std::optional<QSqlRecord> primeiraLinha(Consulta& q) {
+    q.executa();
+    if (!q.proxima()) return std::nullopt;
+    QSqlRecord r = q.registro();
+    while (q.proxima()) {
+    }
+    return r;
+}
+
+quint64 par(int a, int b) {
+    return (static_cast<quint64>(static_cast<quint32>(a)) << 32) | static_cast<quint32>(b);
+}
+
+QVariant comoData(const QVariant& v) {
+    if (v.isNull()) return QVariant(QMetaType(QMetaType::QDate));
+    return v.toDate();
+}
+
+}  // namespace
+
+// IndiceNumeros ----------------------------------------------------------------------------
+
+QString digitosComoNumero(QStringView texto) {
+    QString d;
+    d.reserve(texto.size());
+    bool algum = false;
+    for (QChar c : texto) {
+        if (c < u'0' || c > u'9') continue;
+        algum = true;
+        if (d.isEmpty() && c == u'0') continue;
+        d += c;
+    }
+    return algum && d.isEmpty() ? QStringLiteral("0") : d;
+}
+
+void IndiceNumeros::acrescenta(QStringView texto, qint64 titulo, qint64 conta,
+                               qint64 contaCorrespondente) {
+    Entrada e;
+    e.hash = qHash(texto);
+    e.titulo = titulo;
+    e.conta = conta;
+    e.contaCorrespondente = contaCorrespondente;
+    e.inicio = static_cast<quint32>(textos_.size());
+    e.tamanho = static_cast<quint32>(texto.size());
+    textos_.insert(textos_.end(), texto.utf16(), texto.utf16() + texto.size());
+    entradas_.push_back(e);
+}
+
+void IndiceNumeros::ordena() {
+    std::sort(entradas_.begin(), entradas_.end(), [](const Entrada& a, const Entrada& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.titulo < b.titulo;
+    });
+    entradas_.shrink_to_fit();
+    textos_.shrink_to_fit();
+}
+
+QStringView IndiceNumeros::textoDe(const Entrada& e) const {
+    return QStringView(textos_.data() + e.inicio, static_cast<qsizetype>(e.tamanho));
+}
+
+qint64 IndiceNumeros::busca(QStringView texto, qint64 conta) const {
+    const size_t h = qHash(texto);
+    auto it = std::lower_bound(entradas_.begin(), entradas_.end(), h,
+                               [](const Entrada& e, size_t v) { return e.hash < v; });
+    for (; it != entradas_.end() && it->hash == h; ++it) {
+        if (textoDe(*it) != texto) continue;
+        if (conta != 0 && it->conta != conta && it->contaCorrespondente != conta) continue;
+        return it->titulo;
+    }
+    return 0;
+}
+
+// Payment values ---------------------------------------------------------------------------
+
+ValoresPagamento calculaValores(const DadosTitulo& d, double pago, const QVariant& dataMovimento) {
+    // In cents, so that the parts always add up to the whole.
+    const qint64 aberto = std::llround(d.valorAberto * 100.0);
+    const qint64 pagoC = std::llround(pago * 100.0);
+    qint64 desconto = 0, acrescimo = 0, bruto = 0;
+    const QDate movimento = dataMovimento.toDate();
+    const QDate limite = d.dataDesconto.toDate();
+    if (pagoC > aberto) {
+        acrescimo = pagoC - aberto;
+        bruto = aberto;
+    } else if (movimento.isValid() && limite.isValid() && movimento <= limite && d.desconto > 0 &&
+               d.qtdRecebimento == 0) {
+        desconto = std::llround(Arredonda(d.valorAberto * d.desconto / 100.0, 2) * 100.0);
+        bruto = pagoC + desconto;
+    } else if (pagoC < aberto && pagoC != 0) {
+        desconto = aberto - pagoC;
+        bruto = pagoC + desconto;
+    } else {
+        bruto = pagoC;
+    }
+    return {aberto / 100.0, pagoC / 100.0, desconto / 100.0, acrescimo / 100.0, bruto / 100.0};
+}
+
+// ContextoImportacao -----------------------------------------------------------------------
+
+ContextoImportacao::ContextoImportacao() = default;
+ContextoImportacao::~ContextoImportacao() = default;
+
+Consulta& ContextoImportacao::consulta(const QString& nome, const QString& sql) {
+    auto& c = consultas_[nome];
+    if (!c) c = std::make_unique<Consulta>(sql);
+    return *c;
+}
+
+bool ContextoImportacao::validaPadraoNomeArquivo(qint64 conta) {
+    if (conta <= 0) return false;
+    Consulta& q = consulta("valida",
+                           "SELECT COALESCE(VALIDA_PREFIXO_EXT_RETORNO, 0) AS VALIDA "
+                           "FROM KORVA_FIN.CONTA_CORRENTE "
+                           "WHERE SEQUENCIAL_CONTA_CORRENTE = :conta");
+    q.bind("conta", conta);
+    const auto linha = primeiraLinha(q);
+    return !linha || linha->value(0).toInt() == 1;
+}
+
+bool ContextoImportacao::nomeArquivoPadraoBanco(int banco, const QString& arquivo,
+                                                qint64 contaRegistro) {
+    if (!validaPadraoNomeArquivo(contaRegistro)) return true;
+    const QString nome = QFileInfo(arquivo).fileName().toUpper();
+    const QString extensao = QFileInfo(arquivo.trimmed()).suffix().toUpper().left(10);
+    // A null (or empty) prefix or extension matches nothing.
+    auto confere = [&](const QVariant& prefixo, const QVariant& ext) {
+        const QString p = prefixo.toString().toUpper();
+        const QString e = ext.toString().toUpper();
+        return !p.isEmpty() && !e.isEmpty() && nome.startsWith(p) && extensao == e;
+    };
+    Consulta& b = consulta("padraoBanco",
+                           "SELECT PREFIXO_RETORNO, EXTENSAO_RETORNO "
+                           "FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = :banco");
+    b.bind("banco", banco).executa();
+    bool aceito = false;
+    while (b.proxima()) aceito = aceito || confere(b.valor(0), b.valor(1));
+    if (aceito) return true;
+    Consulta& c =
+        consulta("padraoConta",
+                 "SELECT C.PREFIXO_RETORNO, C.EXTENSAO_RETORNO "
+                 "FROM KORVA_FIN.CONTA_CORRENTE C "
+                 "JOIN KORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA "
+                 "WHERE A.CODIGO_BANCO = :banco "
+                 "AND (:todas = 0 OR C.SEQUENCIAL_CONTA_CORRENTE = :conta)");
+    c.bind("banco", banco).bind("todas", contaRegistro).bind("conta", contaRegistro).executa();
+    while (c.proxima()) aceito = aceito || confere(c.valor(0), c.valor(1));
+    return aceito;
+}
+
+QString ContextoImportacao::retornoCobrancaConta(int banco, qint64 numeroConta, qint64& conta) {
+    Consulta& q = consulta(
+        "retornoConta",
+        "SELECT C.RETORNO_COBRANCA_ELETRONICA AS DA_CONTA, B.RETORNO_COBRANCA_ELETRONICA AS "
+        "DO_BANCO, "
+        "C.SEQUENCIAL_CONTA_CORRENTE, COALESCE(C.PREFIXO_RETORNO, B.PREFIXO_RETORNO) AS PREFIXO, "
+        "COALESCE(C.EXTENSAO_RETORNO, B.EXTENSAO_RETORNO) AS EXTENSAO, "
+        "COALESCE(C.UTILIZA_COBREBEMX, 0) AS UTILIZA_COBREBEMX "
+        "FROM KORVA_FIN.BANCO B "
+        "JOIN KORVA_FIN.AGENCIA A ON A.CODIGO_BANCO = B.CODIGO_BANCO "
+        "JOIN KORVA_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_AGENCIA = A.SEQUENCIAL_AGENCIA "
+        "WHERE B.CODIGO_BANCO = :banco AND (:qualquer = 0 OR C.NUMERO_CONTA = :numero) "
+        "ORDER BY C.SEQUENCIAL_CONTA_CORRENTE");
+    q.bind("banco", banco).bind("qualquer", numeroConta).bind("numero", numeroConta);
+    const auto linha = primeiraLinha(q);
+    if (!linha) {
+        conta = 0;
+        return {};
+    }
+    conta = paraChave(linha->value("SEQUENCIAL_CONTA_CORRENTE"));
+    const QString daConta = linha->value("DA_CONTA").toString().trimmed();
+    return daConta.isEmpty() ? linha->value("DO_BANCO").toString().trimmed() : daConta;
+}
+
+qint64 ContextoImportacao::localizaSequencialTitulo(int banco, qint64 titulo,
+                                                    const QString& nossoNumero, qint64 conta) {
+    if (titulo > 0) {
+        Consulta& q = consulta("titulo",
+                               "SELECT SEQUENCIAL_TITULO_RECEBER FROM KORVA_FIN.TITULO_RECEBER "
+                               "WHERE SEQUENCIAL_TITULO_RECEBER = :titulo");
+        if (!q.bind("titulo", titulo).valorUnico().isNull()) {
+            ++tentativas_[1];
+            return titulo;
+        }
+    }
+    const QString digitos = digitosComoNumero(nossoNumero);
+    if (!digitos.isEmpty()) {
+        if (const qint64 t = indiceDigitos(banco).busca(digitos, conta)) {
+            ++tentativas_[2];
+            return t;
+        }
+    }
+    if (!nossoNumero.isEmpty()) {
+        if (const qint64 t = indiceImpressos(banco).busca(nossoNumero)) {
+            ++tentativas_[3];
+            return t;
+        }
+    }
+    if (!digitos.isEmpty() && conta != 0) {
+        if (const qint64 t = indiceDigitos(banco).busca(digitos)) {
+            ++tentativas_[4];
+            return t;
+        }
+    }
+    ++tentativas_[0];
+    return 0;
+}
+
+const IndiceNumeros& ContextoImportacao::indiceDigitos(int banco) {
+    auto it = digitos_.find(banco);
+    if (it != digitos_.end()) return it->second;
+    IndiceNumeros& indice = digitos_[banco];
+    Consulta q(
+        "SELECT SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO_BANCO, SEQUENCIAL_CONTA_CORRENTE, "
+        "SEQ_CONTA_CORRESPONDENTE FROM KORVA_FIN.TITULO_RECEBER "
+        "WHERE CODIGO_BANCO = :banco UNION ALL "
+        "SELECT SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO_BANCO, SEQUENCIAL_CONTA_CORRENTE, "
+        "SEQ_CONTA_CORRESPONDENTE FROM KORVA_FIN.TITULO_RECEBER "
+        "WHERE BANCO_CORRESPONDENTE = :correspondente "
+        "AND (CODIGO_BANCO IS NULL OR CODIGO_BANCO <> :outro)");
+    q.bind("banco", banco).bind("correspondente", banco).bind("outro", banco).executa();
+    while (q.proxima()) {
+        const QVariant numero = q.valor(1);
+        if (numero.isNull()) continue;
+        const QString d = digitosComoNumero(numero.toString());
+        if (d.isEmpty()) continue;
+        indice.acrescenta(d, paraChave(q.valor(0)), paraChave(q.valor(2)), paraChave(q.valor(3)));
+    }
+    indice.ordena();
+    return indice;
+}
+
+QString ContextoImportacao::expressaoImpressa(int banco) const {
+    const Dialeto& d = dialeto();
+    auto f = [&](const char* nome, const QString& argumentos) {
+        return d.rotina(QStringLiteral("KORVA_FIN.PKG_REMESSA.") + QLatin1String(nome)) + "(" +
+               argumentos + ")";
+    };
+    const QString numero = "T.NUMERO_TITULO_BANCO";
+    const QString numeroOuZero = "COALESCE(T.NUMERO_TITULO_BANCO, '0')";
+    const QString carteira = "COALESCE(NULLIF(TRIM(K.CARTEIRA_REMESSA), ''), K.CARTEIRA_IMPRESSAO)";
+    const QString bradesco = f("NUMERO_TITULO_BRADESCO", carteira + ", " + numero);
+    QString impresso;
+    switch (banco) {
+        case 1:
+            impresso = f("NUMERO_TITULO_BRASIL",
+                         numeroOuZero + ", LENGTH(CAST(C.CODIGO_EMPRESA_BANCO AS VARCHAR(30)))");
+            break;
+        case 104:
+            impresso = f("NUMERO_TITULO_BANCO_CEF",
+                         carteira + ", " + numeroOuZero + ", C.UTILIZA_COBREBEMX");
+            break;
+        case 237:
+        case 229:
+        case 633:
+            impresso = bradesco;
+            break;
+        // Left-padded to 12 and then trimmed: only the cut to 12 characters is left.
+        case 653:
+            impresso = "SUBSTR(COALESCE(" + bradesco + ", ' '), 1, 12)";
+            break;
+        case 246:
+            impresso = "CASE WHEN T.CODIGO_BANCO = 237 THEN " +
+                       f("NUMERO_TITULO_BRADESCO", "K.CARTEIRA_IMPRESSAO, " + numero) + " END";
+            break;
+        case 348:
+            impresso = f("NUMERO_TITULO_BRADESCO", "K.CARTEIRA_IMPRESSAO, " + numero);
+            break;
+        case 224:
+            impresso = "CASE WHEN T.CODIGO_BANCO = 237 THEN " + bradesco + " ELSE " + numeroOuZero +
+                       " END";
+            break;
+        case 707:
+            impresso = f("NUMERO_TITULO_BRADESCO", "K.VARIACAO, " + numero);
+            break;
+        case 399:
+            impresso = f("NUMERO_TITULO_HSBC", numero);
+            break;
+        case 637:
+            impresso = f("NUMERO_TITULO_HSBC", numeroOuZero);
+            break;
+        case 320:
+            impresso = "'0' || COALESCE(" +
+                       f("NUMERO_TITULO_BICBANCO", "A.CODIGO_AGENCIA, " + numero) + ", '')";
+            break;
+        case 409:
+            impresso = f("NUMERO_TITULO_UNIBANCO", numeroOuZero);
+            break;
+        case 422:
+            impresso = f("NUMERO_TITULO_SAFRA", numeroOuZero);
+            break;
+        case 453:
+            impresso = f("NUMERO_TITULO_RURAL",
+                         "C.IDENTIFICACAO_EMPRESA_COBRANCA, COALESCE(CASE WHEN LENGTH(" + numero +
+                             ") > 7 THEN SUBSTR(" + numero + ", LENGTH(" + numero + ") - 6) ELSE " +
+                             numero + " END, '0')");
+            break;
+        case 745:
+            impresso = f("NUMERO_TITULO_CITIBANK", numeroOuZero);
+            break;
+        case 33:
+        case 353:
+        case 4:
+            impresso = f("NUMERO_TITULO_SANTANDER", numeroOuZero);
+            break;
+        case 748:
+            impresso = f(
+                "NUMERO_TITULO_SICREDI",
+                "A.CODIGO_AGENCIA, C.POSTO_AGENCIA, COALESCE(C.CODIGO_CEDENTE, C.NUMERO_CONTA), " +
+                    numero);
+            break;
+        default:
+            impresso = numeroOuZero;
+            break;
+    }
+    return "TRIM(CASE WHEN K.IMPRIME_BOLETO = 1 THEN " + impresso + " ELSE " + numeroOuZero +
+           " END)";
+}
+
+const IndiceNumeros& ContextoImportacao::indiceImpressos(int banco) {
+    auto it = impressos_.find(banco);
+    if (it != impressos_.end()) return it->second;
+    IndiceNumeros& indice = impressos_[banco];
+    // Every open title of the bank, its printed number computed here once for the import.
+    Consulta q(
+        "SELECT T.SEQUENCIAL_TITULO_RECEBER, " + expressaoImpressa(banco) +
+        " AS IMPRESSO FROM KORVA_FIN.TITULO_RECEBER T "
+        "LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA E ON E.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA "
+        "LEFT JOIN KORVA_FIN.CARTEIRA K ON K.ID_CARTEIRA = E.ID_CARTEIRA "
+        "LEFT JOIN KORVA_FIN.CONTA_CORRENTE C "
+        "ON C.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE "
+        "LEFT JOIN KORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA "
+        "WHERE T.CODIGO_BANCO = :banco AND T.DATA_BAIXA IS NULL "
+        "AND T.NUMERO_TITULO_BANCO IS NOT NULL AND T.NUMERO_TITULO_BANCO <> '.'");
+    q.bind("banco", banco).executa();
+    while (q.proxima()) {
+        const QString impresso = q.valor(1).toString();
+        if (!impresso.isEmpty()) indice.acrescenta(impresso, paraChave(q.valor(0)));
+    }
+    indice.ordena();
+    return indice;
+}
+
+qint64 ContextoImportacao::localizaTituloFactoring(int, qint64 identificador) {
+    if (identificador <= 0) return 0;
+    Consulta& q = consulta("factoring",
+                           "SELECT MIN(SEQUENCIAL_TITULO_RECEBER) FROM KORVA_FIN.TITULO_RECEBER "
+                           "WHERE IDENTIFICADOR_TITULO_BANCO = :identificador");
+    return paraChave(q.bind("identificador", identificador).valorUnico());
+}
+
+const std::vector<ContextoImportacao::Conta>& ContextoImportacao::contas() {
+    if (contas_) return *contas_;
+    contas_.emplace();
+    Consulta q(
+        "SELECT C.SEQUENCIAL_CONTA_CORRENTE, C.SEQ_CONTA_CREDITO, C.COBRANCA_CAUCIONADA, C.ATIVA, "
+        "C.NUMERO_CONTA, C.DIGITO, C.CODIGO_EMPRESA_BANCO, C.IDENTIFICACAO_EMPRESA_COBRANCA, "
+        "C.CODIGO_CEDENTE, A.CODIGO_BANCO FROM KORVA_FIN.CONTA_CORRENTE C "
+        "LEFT JOIN KORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA "
+        "ORDER BY C.SEQUENCIAL_CONTA_CORRENTE");
+    q.executa();
+    while (q.proxima()) {
+        Conta c;
+        c.chave = paraChave(q.valor(0));
+        c.contaCredito = q.valor(1);
+        c.caucionada = q.valor(2).toInt();
+        c.ativa = q.valor(3).toString() == QLatin1String("S");
+        c.numero = q.valor(4);
+        c.digito = q.valor(5).toString();
+        c.codigoEmpresaBanco = q.valor(6);
+        c.identificacao = q.valor(7).toString();
+        c.codigoCedente = q.valor(8);
+        c.banco = q.valor(9).toInt();
+        contas_->push_back(std::move(c));
+    }
+    return *contas_;
+}
+
+ContaLocalizada ContextoImportacao::localizaChaveConta(int banco, double numeroConta,
+                                                       const QString& identificacao, qint64 titulo,
+                                                       const QVariant& carteira,
+                                                       qint64 contaEntrada) {
+    ContaLocalizada r;
+    auto le = [&](const Conta& c) {
+        r.conta = c.contaCredito.isNull() ? c.chave : paraChave(c.contaCredito);
+        r.original = c.chave;
+        r.caucionada = c.caucionada;
+    };
+    // The first active account of the bank that passes the test.
+    auto ativaDoBanco = [&](auto&& confere) {
+        for (const Conta& c : contas())
+            if (c.ativa && c.banco == banco && confere(c)) {
+                le(c);
+                return;
+            }
+    };
+    const QString numero = numeroInteiro(numeroConta);
+
+    if (contaEntrada != 0)
+        for (const Conta& c : contas())
+            if (c.chave == contaEntrada) {
+                le(c);
+                break;
+            }
+    if (r.conta == 0 && !numero.isEmpty())
+        ativaDoBanco([&](const Conta& c) { return numeroInteiro(c.numero) == numero; });
+    if (r.conta == 0) {
+        const QString id = identificacaoComoNumero(identificacao);
+        if (!id.isEmpty())
+            ativaDoBanco([&](const Conta& c) {
+                return numeroInteiro(c.codigoEmpresaBanco) == id ||
+                       digitosComoNumero(c.identificacao) == id;
+            });
+    }
+    if (r.conta == 0 && !identificacao.isEmpty())
+        ativaDoBanco([&](const Conta& c) {
+            QString digitos = c.identificacao;
+            digitos.removeIf([](QChar ch) { return ch < u'0' || ch > u'9'; });
+            return numeroInteiro(c.codigoEmpresaBanco) == identificacao ||
+                   (!digitos.isEmpty() && digitos == identificacao);
+        });
+    if (r.original > 0) {
+        Consulta& q = consulta(
+            "liquidacao",
+            "SELECT L.SEQUENCIAL_CONTA_LIQUIDACAO FROM " +
+                dialeto().tabelaRotina("KORVA_FIN.PKG_CONTA_CORRENTE.PPL_CONTA_CORRENTE_RETORNO",
+                                       ":conta, :titulo, :carteira") +
+                " L");
+        q.bind("conta", r.original).bind("titulo", titulo).bind("carteira", carteira);
+        if (const auto linha = primeiraLinha(q); linha && !linha->value(0).isNull())
+            r.conta = paraChave(linha->value(0));
+    }
+    if (r.conta == 0 && !numero.isEmpty())
+        ativaDoBanco([&](const Conta& c) {
+            const QString junto = (numeroInteiro(c.numero) + c.digito).trimmed();
+            return soDigitos(junto) && digitosComoNumero(junto) == numero;
+        });
+    if (r.conta == 0 && banco == 748 && !numero.isEmpty())
+        ativaDoBanco([&](const Conta& c) { return numeroInteiro(c.codigoCedente) == numero; });
+    return r;
+}
+
+std::optional<DadosTitulo> ContextoImportacao::dadosTitulo(qint64 titulo, qint64 conta,
+                                                           qint64 original,
+                                                           const QVariant& carteira) {
+    const Dialeto& d = dialeto();
+    Consulta& q = consulta(
+        "localizaTitulo",
+        "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.CODIGO_EMPRESA, T.CODIGO_EMPRESA_LOCAL, "
+        "T.NUMERO_TITULO, "
+        "CASE WHEN T.SEQUENCIAL_TITULO_RECEBER IS NULL THEN NULL "
+        "WHEN T.NUMERO_TITULO_BANCO IS NULL OR TRIM(T.NUMERO_TITULO_BANCO) = '' THEN '.' "
+        "ELSE T.NUMERO_TITULO_BANCO END AS NUMERO_TITULO_BANCO, " +
+            d.rotina("KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO") +
+            "(T.SEQUENCIAL_TITULO_RECEBER) AS VALOR_ABERTO, "
+            "T.VALOR_MORA_DIARIA, T.PORCENTAGEM_MORA_DIARIA, T.DATA_BAIXA, T.DATA_DESCONTO, "
+            "T.DESCONTO, "
+            "T.DATA_VENCIMENTO, (SELECT COUNT(*) FROM KORVA_FIN.RECEBIMENTO_TITULO R "
+            "WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER) AS QTD_RECEBIMENTO, "
+            "E.ID_CARTEIRA AS CARTEIRA_TITULO, C.SEQUENCIAL_CONTA_CORRENTE, C.NUMERO_CONTA, "
+            "C.DIGITO AS DIGITO_CONTA, A.CODIGO_AGENCIA, A.DIGITO AS DIGITO_AGENCIA, "
+            "P.CODIGO_ESPECIE_MOVIMENTO, COALESCE(L.CODIGO_HISTORICO, P.CODIGO_HISTORICO) AS "
+            "CODIGO_HISTORICO, "
+            "COALESCE(L.CODIGO_TIPO_BAIXA, P.CODIGO_TIPO_BAIXA) AS CODIGO_TIPO_BAIXA, "
+            "P.CONTA_ACRESCIMO1, P.CONTA_DESCONTO1, P.TIPO_DESCONTO_COBRANCA, "
+            "P.INSTRUCAO_ABATIMENTO_COBRANCA "
+            "FROM (SELECT 1 AS UM) X "
+            "LEFT JOIN KORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = :titulo "
+            "LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA E ON E.ID_ESPECIE_COBRANCA = "
+            "T.ID_ESPECIE_COBRANCA "
+            "LEFT JOIN KORVA_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = :conta "
+            "LEFT JOIN KORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA "
+            "LEFT JOIN KORVA_FIN.PARAMETROS P ON P.CODIGO_EMPRESA = COALESCE(T.CODIGO_EMPRESA, "
+            "C.CODIGO_EMPRESA) "
+            "LEFT JOIN " +
+            d.tabelaRotina("KORVA_FIN.PKG_CONTA_CORRENTE.PPL_CONTA_CORRENTE_RETORNO",
+                           ":original, :tituloLiquidacao, :carteira") +
+            " L ON 1 = 1 "
+            "WHERE T.SEQUENCIAL_TITULO_RECEBER IS NOT NULL OR C.SEQUENCIAL_CONTA_CORRENTE IS NOT "
+            "NULL");
+    q.bind("titulo", titulo)
+        .bind("conta", conta)
+        .bind("original", original)
+        .bind("tituloLiquidacao", titulo)
+        .bind("carteira", carteira);
+    const auto linha = primeiraLinha(q);
+    if (!linha) return std::nullopt;
+    const QSqlRecord& r = *linha;
+    DadosTitulo t;
+    t.titulo = r.value("SEQUENCIAL_TITULO_RECEBER");
+    t.conta = r.value("SEQUENCIAL_CONTA_CORRENTE");
+    t.codigoEmpresa = r.value("CODIGO_EMPRESA");
+    t.codigoEmpresaLocal = r.value("CODIGO_EMPRESA_LOCAL");
+    t.numeroTitulo = r.value("NUMERO_TITULO");
+    t.numeroTituloBanco = r.value("NUMERO_TITULO_BANCO");
+    t.valorAberto = r.value("VALOR_ABERTO").toDouble();
+    t.valorMoraDiaria = r.value("VALOR_MORA_DIARIA");
+    t.porcentagemMoraDiaria = r.value("PORCENTAGEM_MORA_DIARIA");
+    t.dataBaixa = comoData(r.value("DATA_BAIXA"));
+    t.dataDesconto = comoData(r.value("DATA_DESCONTO"));
+    t.dataVencimento = comoData(r.value("DATA_VENCIMENTO"));
+    t.desconto = r.value("DESCONTO").toDouble();
+    t.qtdRecebimento = r.value("QTD_RECEBIMENTO").toInt();
+    t.carteiraTitulo = r.value("CARTEIRA_TITULO");
+    t.numeroConta = r.value("NUMERO_CONTA");
+    t.digitoConta = r.value("DIGITO_CONTA");
+    t.codigoAgencia = r.value("CODIGO_AGENCIA");
+    t.digitoAgencia = r.value("DIGITO_AGENCIA");
+    t.codigoEspecieMovimento = r.value("CODIGO_ESPECIE_MOVIMENTO");
+    t.codigoHistorico = r.value("CODIGO_HISTORICO");
+    t.codigoTipoBaixa = r.value("CODIGO_TIPO_BAIXA");
+    t.contaAcrescimo1 = r.value("CONTA_ACRESCIMO1");
+    t.contaDesconto1 = r.value("CONTA_DESCONTO1");
+    t.tipoDescontoCobranca = r.value("TIPO_DESCONTO_COBRANCA").toString();
+    t.instrucaoAbatimentoCobranca = r.value("INSTRUCAO_ABATIMENTO_COBRANCA");
+    return t;
+}
+
+int ContextoImportacao::instrucaoBanco(int ocorrencia, int banco) {
+    const quint64 chave = par(banco, ocorrencia);
+    if (auto it = instrucoes_.constFind(chave); it != instrucoes_.constEnd()) return *it;
+    Consulta& q = consulta(
+        "instrucao",
+        "SELECT " + dialeto().rotina("KORVA_FIN.PKG_INSTRUCAO_COBRANCA.TROCA_INSTRUCAO_COBRANCA") +
+            "(:banco, :ocorrencia, :sentido) AS CODIGO");
+    q.bind("banco", banco).bind("ocorrencia", ocorrencia).bind("sentido", QStringLiteral("RET"));
+    const auto linha = primeiraLinha(q);
+    const int codigo = linha ? linha->value(0).toInt() : -1;
+    instrucoes_.insert(chave, codigo);
+    return codigo;
+}
+
+int ContextoImportacao::instrucaoBancoLiquida(int ocorrencia, int banco) {
+    if (ocorrencia <= 0 || banco <= 0) return 0;
+    const quint64 chave = par(banco, ocorrencia);
+    if (auto it = liquida_.constFind(chave); it != liquida_.constEnd()) return *it;
+    Consulta& q = consulta("liquida",
+                           "SELECT COALESCE(C.LIQUIDA_TITULO, 0) AS LIQUIDA "
+                           "FROM KORVA_FIN.INSTRUCAO_BANCO B JOIN KORVA_FIN.INSTRUCAO_COBRANCA C "
+                           "ON C.CODIGO_INSTRUCAO_COBRANCA = B.CODIGO_INSTRUCAO_COBRANCA "
+                           "WHERE COALESCE(C.GERA_REMESSA, 0) = 0 AND B.CODIGO_BANCO = :banco "
+                           "AND B.CODIGO_INSTRUCAO = :ocorrencia ORDER BY B.ID_INSTRUCAO_BANCO");
+    q.bind("banco", banco).bind("ocorrencia", ocorrencia);
+    const auto linha = primeiraLinha(q);
+    const int liquida = linha ? linha->value(0).toInt() : 0;
+    liquida_.insert(chave, liquida);
+    return liquida;
+}
+
+QVariant ContextoImportacao::descricaoInstrucao(int codigo) {
+    if (auto it = descricoes_.constFind(codigo); it != descricoes_.constEnd()) return *it;
+    const QVariant descricao = ConsultaValor("KORVA_FIN.INSTRUCAO_COBRANCA", "DESCRICAO",
+                                             "CODIGO_INSTRUCAO_COBRANCA", codigo);
+    descricoes_.insert(codigo, descricao);
+    return descricao;
+}
+
+QVariant ContextoImportacao::dataBaixaTitulo(qint64 titulo) {
+    Consulta& q = consulta("dataBaixa",
+                           "SELECT DATA_BAIXA FROM KORVA_FIN.TITULO_RECEBER "
+                           "WHERE SEQUENCIAL_TITULO_RECEBER = :titulo");
+    return comoData(q.bind("titulo", titulo).valorUnico());
+}
+
+}  // namespace cobranca

@@ -1,0 +1,109 @@
+#include "retorno/registro_retorno.h"
+
+#include "frame/conjunto_dados.h"
+#include "frame/consulta.h"
+#include "frame/erro.h"
+#include "frame/rotinas_banco.h"
+
+namespace cobranca {
+
+namespace {
+
+const QStringList kGravados{"SEQUENCIAL_RETORNO",
+                            "CODIGO_BANCO",
+                            "CODIGO_EMPRESA",
+                            "DATA",
+                            "NOME_ARQUIVO",
+                            "SEQUENCIAL_CONTA_CORRENTE",
+                            "SITUACAO_PLUGBOLETO",
+                            "TOKEN_RETORNO_PLUGBOLETO",
+                            "EXCLUIDO"};
+
+QString somaLog(const QString& expressao, const QString& nome) {
+    return "COALESCE((SELECT " + expressao +
+           " FROM KORVA_FIN.LOG_RETORNO L WHERE L.SEQUENCIAL_RETORNO = R.SEQUENCIAL_RETORNO), 0) "
+           "AS " +
+           nome;
+}
+
+}  // namespace
+
+void AbreRegistroRetorno(ConjuntoDados& registro, qint64 sequencialRetorno) {
+    const QString processado =
+        "COALESCE((SELECT MAX(COALESCE(L.PROCESSADO, 0)) FROM KORVA_FIN.LOG_RETORNO L "
+        "WHERE L.SEQUENCIAL_RETORNO = R.SEQUENCIAL_RETORNO), 0)";
+    registro.fecha();
+    registro.defineSql(
+        "SELECT R.SEQUENCIAL_RETORNO, R.CODIGO_BANCO, R.CODIGO_EMPRESA, R.DATA, R.NOME_ARQUIVO, "
+        "R.SEQUENCIAL_CONTA_CORRENTE, R.SITUACAO_PLUGBOLETO, R.TOKEN_RETORNO_PLUGBOLETO, "
+        "R.EXCLUIDO, "
+        "B.NOME AS NOME_BANCO, " +
+        processado + " AS PROCESSADO, " + somaLog("SUM(L.IMPORTADOS)", "REGISTROS_IMPORTADOS") +
+        ", " + somaLog("SUM(L.REJEITADOS)", "REGISTROS_REJEITADOS") + ", " +
+        somaLog("SUM(COALESCE(L.EXCLUIDO, 0))", "REGISTROS_EXCLUIDOS") + ", " +
+        somaLog(
+            "SUM(COALESCE(L.IMPORTADOS, 0) + COALESCE(L.REJEITADOS, 0) + COALESCE(L.EXCLUIDO, 0))",
+            "TOTAL_REGISTROS") +
+        ", C.NUMERO_CONTA, CASE WHEN R.EXCLUIDO = 1 THEN 'Excluída' WHEN " + processado +
+        " = 0 THEN 'Pendente' ELSE 'Processada' END AS SITUACAO "
+        "FROM KORVA_FIN.RETORNO R "
+        "LEFT JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = R.CODIGO_BANCO "
+        "LEFT JOIN KORVA_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = "
+        "R.SEQUENCIAL_CONTA_CORRENTE "
+        "WHERE R.SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO");
+    registro.defineTabela("KORVA_FIN.RETORNO");
+    registro.defineParametro("SEQUENCIAL_RETORNO", sequencialRetorno);
+    registro.aposAbrir = [](ConjuntoDados& c) {
+        for (const QString& campo : c.nomesCampos()) {
+            int flags = kGravados.contains(campo) ? pfInUpdate | pfInWhere : 0;
+            if (campo == "SEQUENCIAL_RETORNO") flags |= pfInKey;
+            c.defineFlags(campo, flags);
+        }
+    };
+    registro.abre();
+}
+
+qint64 NovoRetorno(int banco, qint64 numeroConta) {
+    const QVariant nomeBanco = ConsultaValor("KORVA_FIN.BANCO", "NOME", "CODIGO_BANCO", banco);
+    if (nomeBanco.isNull())
+        throw Erro(QString("O Banco informado (%1) não foi localizado ! "
+                           "Informe um Banco válido para processar um novo retorno.")
+                       .arg(banco));
+    const QVariant empresa = EmpresaAtual();
+    QVariant conta;
+    if (numeroConta != 0) {
+        Consulta q(
+            "SELECT C.SEQUENCIAL_CONTA_CORRENTE FROM KORVA_FIN.CONTA_CORRENTE C "
+            "JOIN KORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA "
+            "WHERE A.CODIGO_BANCO = :banco AND C.NUMERO_CONTA = :numero AND C.ATIVA = 'S' "
+            "AND (C.CODIGO_EMPRESA = :empresa OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA "
+            "FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :matriz)) "
+            "ORDER BY C.SEQUENCIAL_CONTA_CORRENTE");
+        q.bind("banco", banco)
+            .bind("numero", numeroConta)
+            .bind("empresa", empresa)
+            .bind("matriz", empresa);
+        int encontradas = 0;
+        while (q.proxima())
+            if (++encontradas == 1) conta = q.valor(0);
+        if (encontradas == 0) throw Erro("Conta Corrente não encontrada! ");
+        if (encontradas > 1) throw Erro("Existem várias contas correntes com o número informado.");
+    }
+    ConjuntoDados registro;
+    AbreRegistroRetorno(registro, -1);
+    registro.acrescenta();
+    const qint64 sequencial = static_cast<qint64>(ProximoSequencial("KORVA_FIN.SQ_RETORNO"));
+    registro.defineValor("SEQUENCIAL_RETORNO", sequencial);
+    registro.defineValor("CODIGO_EMPRESA", empresa);
+    registro.defineValor("CODIGO_BANCO", banco);
+    registro.defineValor("NOME_BANCO", nomeBanco);
+    registro.defineValor("DATA", DataHoraServidor());
+    registro.defineValor("EXCLUIDO", 0);
+    registro.defineValor("NOME_ARQUIVO", QStringLiteral("."));
+    registro.defineValor("SEQUENCIAL_CONTA_CORRENTE", conta);
+    registro.posta();
+    if (registro.aplicaAtualizacoes() > 0) throw ErroBanco(registro.ultimoErro());
+    return sequencial;
+}
+
+}  // namespace cobranca

@@ -1,0 +1,518 @@
+// The Bradesco CNAB 400 return read through the import by name. Records are built from the
+// bank's positions; the expected lines are worked out from the same table.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QSqlRecord>
+
+#include "frame/consulta.h"
+#include "frame/cp1252.h"
+#include "frame/erro.h"
+#include "retorno_teste.h"
+
+using namespace cobranca;
+
+namespace {
+
+// A detail record (type 1) of the Bradesco return; each member is its positions' text.
+struct Detalhe {
+    QString identificacao = "00090123400123456";      // 021-037: carteira, agência, conta
+    QString seuNumero = "0000000010000000000001001";  // 038-062: account key 10, title 1001
+    QString nossoNumero = "00000012345";              // 071-081
+    QString ocorrencia = "06";                        // 109-110
+    QString dataOcorrencia = "150125";                // 111-116
+    QString tarifa = "0000000000250";                 // 176-188
+    QString outrasDespesas = "0000000000100";         // 189-201
+    QString valorPago = "0000000012000";              // 254-266
+    QString dataCredito = "160125";                   // 296-301
+    QString motivos = "";                             // 319-338
+    QString sequencia = "000002";                     // 395-400
+
+    QString texto() const {
+        return teste::registro({{1, "1"},
+                                {21, identificacao},
+                                {38, seuNumero},
+                                {71, nossoNumero},
+                                {109, ocorrencia},
+                                {111, dataOcorrencia},
+                                {176, tarifa},
+                                {189, outrasDespesas},
+                                {254, valorPago},
+                                {296, dataCredito},
+                                {319, motivos},
+                                {395, sequencia}});
+    }
+};
+
+QString cabecalho(const QString& dataCredito = "170125") {
+    return teste::registro({{1, "02RETORNO01COBRANCA"},
+                            {27, "00000000000004567890"},
+                            {47, "EMPRESA TESTE"},
+                            {77, "237BRADESCO"},
+                            {95, "170125"},
+                            {380, dataCredito},
+                            {395, "000001"}});
+}
+
+QString trailer(const QString& sequencia) {
+    return teste::registro({{1, "9201237"}, {395, sequencia}});
+}
+
+const QString kFimImportacao = "Processo de Importação de títulos do Arquivo concluído!";
+
+}  // namespace
+
+class Bradesco : public teste::RetornoTeste {
+  protected:
+    void SetUp() override {
+        RetornoTeste::SetUp();
+        novoRetorno(237, 12345);
+    }
+
+    // Lines of the return as stored, by LINHA.
+    std::vector<QSqlRecord> linhasGravadas() {
+        Consulta q(
+            "SELECT * FROM KORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :r "
+            "ORDER BY LINHA, ID_ARQUIVO_RETORNO");
+        q.bind("r", janela->SequencialRetorno()).executa();
+        std::vector<QSqlRecord> r;
+        while (q.proxima()) r.push_back(q.registro());
+        return r;
+    }
+    int logs() {
+        return consultaUm(
+                   QString(
+                       "SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = %1")
+                       .arg(janela->SequencialRetorno()))
+            .toInt();
+    }
+    QVariant valorLog(const char* coluna) {
+        return consultaUm(
+            QString("SELECT %1 FROM KORVA_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = %2")
+                .arg(coluna)
+                .arg(janela->SequencialRetorno()));
+    }
+    bool importaDetalhes(const QList<Detalhe>& detalhes, bool comCabecalho = true) {
+        QStringList linhas;
+        if (comCabecalho) linhas << cabecalho();
+        for (const Detalhe& d : detalhes) linhas << d.texto();
+        linhas << trailer("999999");
+        return importa(arquivo("CB150101.RET", linhas));
+    }
+};
+
+TEST_P(Bradesco, LiquidacaoCompleta) {
+    Detalhe d;
+    ASSERT_TRUE(importaDetalhes({d}));
+    const auto linhas = linhasGravadas();
+    ASSERT_EQ(linhas.size(), 1u);
+    const QSqlRecord& l = linhas[0];
+    EXPECT_EQ(l.value("SEQUENCIAL_RETORNO").toLongLong(), janela->SequencialRetorno());
+    EXPECT_EQ(l.value("SEU_NUMERO").toString(), "0000000010000000000001001");
+    EXPECT_EQ(l.value("NOSSO_NUMERO").toString(), "00000012345");
+    EXPECT_EQ(l.value("SEQUENCIAL_TITULO_RECEBER").toLongLong(), 1001);
+    EXPECT_EQ(l.value("SEQUENCIAL_CONTA_CORRENTE").toLongLong(), 10);
+    EXPECT_EQ(l.value("SEQUENCIAL_CONTA_ORIGINAL").toLongLong(), 10);
+    EXPECT_TRUE(l.value("CODIGO_EMPRESA_BANCO").isNull());
+    EXPECT_EQ(l.value("CODIGO_OCORRENCIA").toInt(), 6);
+    EXPECT_EQ(l.value("DATA_MOVIMENTO").toDate(), QDate(2025, 1, 15));
+    EXPECT_EQ(l.value("DATA_OPERACAO").toDate(), QDate(2025, 1, 15));
+    EXPECT_EQ(l.value("DATA_CREDITO").toDate(), QDate(2025, 1, 16));
+    EXPECT_DOUBLE_EQ(l.value("VALOR_DESPESA").toDouble(), 3.50);
+    EXPECT_DOUBLE_EQ(l.value("VALOR_PAGO").toDouble(), 120.00);
+    EXPECT_EQ(l.value("MOTIVO_REJEICAO").toString(), "");
+    EXPECT_EQ(l.value("LINHA").toInt(), 2);
+    EXPECT_EQ(l.value("EXECUTA_RET_INSTRUCAO").toInt(), 1);
+    EXPECT_EQ(l.value("EXECUTA_MOV_BANCARIO").toInt(), 1);
+    EXPECT_EQ(l.value("DESCRICAO_OCORRENCIA").toString(), "LIQUIDAÇÃO NORMAL");
+    EXPECT_DOUBLE_EQ(l.value("VALOR_TITULO").toDouble(), 100.00);
+    EXPECT_DOUBLE_EQ(l.value("VALOR_ACRESCIMO").toDouble(), 20.00);
+    EXPECT_DOUBLE_EQ(l.value("VALOR_BRUTO").toDouble(), 100.00);
+    EXPECT_DOUBLE_EQ(l.value("VALOR_DESCONTO").toDouble(), 0);
+    EXPECT_EQ(l.value("VENCIDO").toInt(), 1);
+    EXPECT_EQ(l.value("NUMERO_TITULO").toString(), "NF1001-1");
+    EXPECT_EQ(l.value("CODIGO_HISTORICO").toInt(), 8);
+    EXPECT_EQ(l.value("NUMERO_CONTA_CORRENTE").toString(), "12345");
+    EXPECT_EQ(l.value("NUMERO_AGENCIA").toString(), "1234");
+    EXPECT_EQ(l.value("CONCILIADO").toString(), "S");
+    EXPECT_EQ(l.value("PROCESSADO").toInt(), 0);
+    EXPECT_EQ(l.value("REJEITADO").toInt(), 0);
+    EXPECT_EQ(l.value("EXCLUIDO").toInt(), 0);
+    EXPECT_EQ(l.value("SELECIONA").toInt(), 0);
+
+    EXPECT_EQ(logs(), 1);
+    EXPECT_EQ(valorLog("REGISTROS").toInt(), 1);
+    EXPECT_EQ(valorLog("ESTRUTURA").toString(), "OK");
+    EXPECT_EQ(valorLog("ARQUIVO").toString(), janela->ArquivoImportado);
+    EXPECT_EQ(valorLog("IMPORTADOS").toInt(), 0);
+    EXPECT_EQ(valorLog("EXCLUIDO").toInt(), 0);
+    EXPECT_EQ(roteiro->conta(mtInformacao, kFimImportacao), 1);
+    EXPECT_TRUE(janela->LinhasDescartadas().isEmpty());
+    EXPECT_EQ(registroRetorno->valor("NOME_ARQUIVO").toString(), "CB150101.RET");
+    EXPECT_EQ(registroRetorno->valor("TOTAL_REGISTROS").toInt(), 0);
+}
+
+TEST_P(Bradesco, OcorrenciasEMotivos) {
+    struct Caso {
+        const char* ocorrencia;
+        const char* motivos;
+        const char* motivoRejeicao;
+        int movimentoBancario;
+        const char* descricao;  // of the instruction the occurrence maps to
+    };
+    const Caso casos[] = {
+        {"02", "00", "Ocorrência aceita", 0, "ENTRADA CONFIRMADA"},
+        {"03", "0899", "Nosso número inválido, ", 0, ""},
+        {"03", "  0810", "Nosso número inválido, Carteira inválida", 0, ""},
+        {"06", "0810", "", 1, "LIQUIDAÇÃO NORMAL"},
+        {"09", "10", "Baixa comandada pelo cliente", 0, "BAIXADO"},
+        {"28", "030408", "Tarifa de sustação, Tarifa de protesto, Custas de protesto", 0, ""},
+        {"32", "86", "Seu número inválido", 0, ""},
+    };
+    QList<Detalhe> detalhes;
+    int sequencia = 2;
+    for (const auto& c : casos) {
+        Detalhe d;
+        d.ocorrencia = c.ocorrencia;
+        d.motivos = c.motivos;
+        d.sequencia = QString("%1").arg(sequencia++, 6, 10, QChar('0'));
+        detalhes << d;
+    }
+    ASSERT_TRUE(importaDetalhes(detalhes));
+    const auto linhas = linhasGravadas();
+    ASSERT_EQ(linhas.size(), std::size(casos));
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        EXPECT_EQ(linhas[i].value("MOTIVO_REJEICAO").toString(),
+                  QString::fromUtf8(casos[i].motivoRejeicao))
+            << casos[i].ocorrencia;
+        EXPECT_EQ(linhas[i].value("EXECUTA_MOV_BANCARIO").toInt(), casos[i].movimentoBancario)
+            << casos[i].ocorrencia;
+        EXPECT_EQ(linhas[i].value("EXECUTA_RET_INSTRUCAO").toInt(), 1);
+        EXPECT_EQ(linhas[i].value("DESCRICAO_OCORRENCIA").toString(),
+                  QString::fromUtf8(casos[i].descricao))
+            << casos[i].ocorrencia;
+        EXPECT_EQ(linhas[i].value("CODIGO_OCORRENCIA").toInt(),
+                  QString(casos[i].ocorrencia).toInt());
+    }
+}
+
+TEST_P(Bradesco, DataDeCredito) {
+    struct Caso {
+        const char* descricao;
+        const char* chaveConta;
+        const char* ocorrencia;
+        const char* credito;
+        bool comCabecalho;
+        QDate esperada;  // invalid: null
+    };
+    const Caso casos[] = {
+        {"credit date of the detail", "0000000010", "150125", "160125", true, QDate(2025, 1, 16)},
+        {"secured billing: occurrence date", "0000000012", "150125", "160125", true,
+         QDate(2025, 1, 15)},
+        {"secured billing, no occurrence date: header", "0000000012", "      ", "160125", true,
+         QDate(2025, 1, 17)},
+        {"secured billing, zero occurrence date", "0000000012", "000000", "160125", true, QDate()},
+        {"blank: the header's credit date", "0000000010", "150125", "      ", true,
+         QDate(2025, 1, 17)},
+        {"zeros are not blank", "0000000010", "150125", "000000", true, QDate()},
+        {"invalid date", "0000000010", "150125", "310299", true, QDate()},
+        {"blank, no header", "0000000010", "150125", "      ", false, QDate()},
+    };
+    for (const auto& c : casos) {
+        Detalhe d;
+        d.seuNumero = QString(c.chaveConta) + "000000000001001";
+        d.dataOcorrencia = c.ocorrencia;
+        d.dataCredito = c.credito;
+        ASSERT_TRUE(importaDetalhes({d}, c.comCabecalho)) << c.descricao;
+        const auto linhas = linhasGravadas();
+        ASSERT_EQ(linhas.size(), 1u) << c.descricao;
+        if (c.esperada.isValid())
+            EXPECT_EQ(linhas[0].value("DATA_CREDITO").toDate(), c.esperada) << c.descricao;
+        else
+            EXPECT_TRUE(linhas[0].value("DATA_CREDITO").isNull()) << c.descricao;
+    }
+}
+
+TEST_P(Bradesco, ContaCaucionadaComContaDeLiquidacao) {
+    Detalhe d;
+    d.seuNumero = "0000000012000000000001001";
+    ASSERT_TRUE(importaDetalhes({d}));
+    const auto linhas = linhasGravadas();
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(linhas[0].value("SEQUENCIAL_CONTA_CORRENTE").toLongLong(), 10);
+    EXPECT_EQ(linhas[0].value("SEQUENCIAL_CONTA_ORIGINAL").toLongLong(), 12);
+    EXPECT_EQ(linhas[0].value("CODIGO_TIPO_BAIXA").toInt(), 9);
+}
+
+TEST_P(Bradesco, TituloEContaSemChavesNoSeuNumero) {
+    // No keys in the control field: the title by its bank number, the account by number.
+    Detalhe d;
+    d.seuNumero = "ABC-123                  ";
+    d.nossoNumero = "00000055-5";
+    d.identificacao = "00090123400222220";
+    ASSERT_TRUE(importaDetalhes({d}));
+    const auto linhas = linhasGravadas();
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(linhas[0].value("SEU_NUMERO").toString(), "ABC-123");
+    EXPECT_EQ(linhas[0].value("SEQUENCIAL_TITULO_RECEBER").toLongLong(), 1003);
+    EXPECT_EQ(linhas[0].value("SEQUENCIAL_CONTA_CORRENTE").toLongLong(), 10);
+    EXPECT_EQ(linhas[0].value("SEQUENCIAL_CONTA_ORIGINAL").toLongLong(), 11);
+}
+
+TEST_P(Bradesco, CasosDeBorda) {
+    Detalhe semData;
+    semData.dataOcorrencia = "000000";
+    semData.sequencia = "000002";
+    Detalhe dataInvalida;
+    dataInvalida.dataOcorrencia = "310299";
+    dataInvalida.sequencia = "000003";
+    Detalhe letras;
+    letras.valorPago = "00000ABC12000";
+    letras.tarifa = "XXXXXXXXXXXXX";
+    letras.sequencia = "000004";
+    Detalhe mesmoTitulo;
+    mesmoTitulo.sequencia = "000005";
+    ASSERT_TRUE(importaDetalhes({semData, dataInvalida, letras, mesmoTitulo}));
+    const auto l = linhasGravadas();
+    ASSERT_EQ(l.size(), 4u);
+    EXPECT_TRUE(l[0].value("DATA_MOVIMENTO").isNull());
+    EXPECT_TRUE(l[0].value("DATA_OPERACAO").isNull());
+    EXPECT_TRUE(l[1].value("DATA_MOVIMENTO").isNull());
+    EXPECT_TRUE(l[1].value("DATA_OPERACAO").isNull());
+    EXPECT_DOUBLE_EQ(l[2].value("VALOR_PAGO").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(l[2].value("VALOR_DESPESA").toDouble(), 1.00);
+    // Two lines for one title stay two lines.
+    EXPECT_EQ(l[0].value("SEQUENCIAL_TITULO_RECEBER").toLongLong(), 1001);
+    EXPECT_EQ(l[3].value("SEQUENCIAL_TITULO_RECEBER").toLongLong(), 1001);
+    EXPECT_DOUBLE_EQ(l[3].value("VALOR_PAGO").toDouble(), 120.00);
+    EXPECT_TRUE(janela->LinhasDescartadas().isEmpty());
+}
+
+TEST_P(Bradesco, ArquivosSemDetalhe) {
+    struct Caso {
+        const char* descricao;
+        QByteArray conteudo;
+    };
+    const Caso casos[] = {
+        {"header and trailer only", paraCp1252(cabecalho() + "\r\n" + trailer("000002") + "\r\n")},
+        {"empty file", QByteArray()},
+        {"another bank's file (type 7 details)",
+         paraCp1252(teste::registro({{1, "7"}, {395, "000002"}}))},
+    };
+    for (const auto& c : casos) {
+        roteiro->limpa();
+        ASSERT_TRUE(importa(arquivoBytes("CB000000.RET", c.conteudo))) << c.descricao;
+        EXPECT_EQ(janela->cdsRetorno.quantidade(), 0) << c.descricao;
+        EXPECT_EQ(logs(), 1) << c.descricao;
+        EXPECT_EQ(valorLog("REGISTROS").toInt(), 0) << c.descricao;
+        EXPECT_EQ(roteiro->conta(mtInformacao, kFimImportacao), 1) << c.descricao;
+    }
+}
+
+TEST_P(Bradesco, LayoutsDoGrupo) {
+    struct Caso {
+        int item;
+        bool le;
+        const char* aviso;  // nullptr: none
+    };
+    const Caso casos[] = {
+        {0, false, "Layout \"CNAB240\" não disponível para o Bradesco."},
+        {1, true, nullptr},
+        {2, true, nullptr},
+        {3, false, nullptr},
+    };
+    const QString caminho =
+        arquivo("CB150101.RET", {cabecalho(), Detalhe().texto(), trailer("000003")});
+    for (const auto& c : casos) {
+        roteiro->limpa();
+        Consulta("DELETE FROM KORVA_FIN.LOG_RETORNO").executa();
+        janela->cdsLog.fecha();
+        EXPECT_EQ(importa(caminho, c.item), c.le) << c.item;
+        EXPECT_EQ(janela->cdsRetorno.quantidade(), c.le ? 1 : 0) << c.item;
+        EXPECT_EQ(logs(), c.le ? 1 : 0) << c.item;
+        if (c.aviso) {
+            EXPECT_EQ(roteiro->conta(mtAdvertencia, QString::fromUtf8(c.aviso)), 1) << c.item;
+            EXPECT_EQ(roteiro->caixas().size(), 1) << c.item;
+        } else if (!c.le) {
+            EXPECT_TRUE(roteiro->caixas().isEmpty()) << c.item;
+        }
+    }
+}
+
+TEST_P(Bradesco, NomeForaDoPadraoApagaAsLinhasAntigas) {
+    ASSERT_TRUE(importaDetalhes({Detalhe()}));
+    ASSERT_EQ(linhasGravadas().size(), 1u);
+    roteiro->limpa();
+    const QString fora = arquivo("XX150101.RET", {cabecalho(), Detalhe().texto()});
+    EXPECT_FALSE(importa(fora));
+    EXPECT_EQ(roteiro->conta(mtAdvertencia,
+                             "Nome do arquivo fora do padrão para o Banco Bradesco.\r"
+                             "Verifique os prefixos e extensões de retorno, cadastrados no Banco."),
+              1);
+    EXPECT_TRUE(linhasGravadas().empty());
+    EXPECT_EQ(janela->cdsRetorno.quantidade(), 0);
+}
+
+TEST_P(Bradesco, ArquivoBinarioRecusado) {
+    QByteArray bytes = paraCp1252(Detalhe().texto());
+    bytes[50] = '\0';
+    EXPECT_FALSE(importa(arquivoBytes("CB150101.RET", bytes)));
+    EXPECT_EQ(roteiro->conta(
+                  mtAdvertencia,
+                  "O arquivo \"CB150101.RET\" não é um arquivo de retorno: contém dados binários."),
+              1);
+    EXPECT_TRUE(linhasGravadas().empty());
+    EXPECT_EQ(logs(), 0);
+}
+
+TEST_P(Bradesco, ArquivoQueNaoAbre) {
+    janela->ArquivoImportado = pasta.filePath("CB999999.RET");
+    janela->ExcluiLinhasRetorno();
+    EXPECT_THROW(janela->ImportaPeloNome(), Erro);
+    EXPECT_EQ(logs(), 0);
+}
+
+// Lines the importer could not stage are dropped, counted and named.
+TEST_P(Bradesco, LinhasDescartadasContadasENomeadas) {
+    Detalhe boa;
+    Detalhe outra;
+    outra.sequencia = "000004";
+    const QString truncada = Detalhe().texto().left(200);
+    const QString curta = "1" + Detalhe().texto().mid(1, 393);  // no sequence number
+    ASSERT_TRUE(importa(arquivo("CB150101.RET", {cabecalho(), boa.texto(), truncada, outra.texto(),
+                                                 curta, trailer("000006")})));
+    EXPECT_EQ(linhasGravadas().size(), 2u);
+    ASSERT_EQ(janela->LinhasDescartadas().size(), 2);
+    EXPECT_EQ(janela->LinhasDescartadas()[0].linha, 3);
+    EXPECT_EQ(janela->LinhasDescartadas()[0].motivo,
+              "registro com 200 posições; o leiaute lê até a posição 400.");
+    EXPECT_EQ(janela->LinhasDescartadas()[1].linha, 5);
+    EXPECT_EQ(roteiro->conta(mtAdvertencia, kFimImportacao +
+                                                "\r\n\r\nAtenção: 2 linhas do arquivo não foram "
+                                                "importadas: 3, 5. Veja os erros do retorno."),
+              1);
+    EXPECT_EQ(roteiro->conta(mtInformacao), 0);
+    EXPECT_EQ(valorLog("REGISTROS").toInt(), 2);
+    Consulta q(
+        "SELECT E.LINHA, E.MENSAGEM FROM KORVA_FIN.LOG_RETORNO_ERRO E "
+        "JOIN KORVA_FIN.LOG_RETORNO L ON L.ID_LOG_RETORNO = E.ID_LOG_RETORNO "
+        "WHERE L.SEQUENCIAL_RETORNO = :r ORDER BY E.LINHA");
+    q.bind("r", janela->SequencialRetorno()).executa();
+    ASSERT_TRUE(q.proxima());
+    EXPECT_EQ(q.valor(0).toInt(), 3);
+    EXPECT_EQ(q.valor(1).toString(),
+              "Linha 3 do arquivo não importada: registro com 200 posições; o "
+              "leiaute lê até a posição 400.");
+    ASSERT_TRUE(q.proxima());
+    EXPECT_EQ(q.valor(0).toInt(), 5);
+    EXPECT_FALSE(q.proxima());
+
+    // A clean import of the same return leaves no error rows of the earlier one.
+    ASSERT_TRUE(importaDetalhes({boa}));
+    EXPECT_TRUE(janela->LinhasDescartadas().isEmpty());
+    EXPECT_EQ(consultaUm("SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO_ERRO").toInt(), 0);
+    EXPECT_EQ(logs(), 1);
+}
+
+TEST_P(Bradesco, DescontoSemInstrucaoDescartaCadaLinha) {
+    executa("UPDATE KORVA_FIN.PARAMETROS SET TIPO_DESCONTO_COBRANCA = 'I'");
+    Detalhe a, b;
+    b.sequencia = "000003";
+    ASSERT_TRUE(importaDetalhes({a, b}));
+    EXPECT_TRUE(linhasGravadas().empty());
+    EXPECT_EQ(janela->LinhasDescartadas().size(), 2);
+    EXPECT_EQ(roteiro->conta(mtAdvertencia), 3);  // once per line, then the final message
+    EXPECT_EQ(valorLog("REGISTROS").toInt(), 0);
+}
+
+TEST_P(Bradesco, LinhaDeTituloLiquidadoMarcada) {
+    Detalhe liquidado;
+    liquidado.seuNumero = "0000000010000000000001007";
+    Detalhe aberto;
+    aberto.sequencia = "000003";
+    ASSERT_TRUE(importaDetalhes({liquidado, aberto}));
+    ASSERT_EQ(janela->cdsRetorno.quantidade(), 2);
+    janela->cdsRetorno.primeiro();
+    EXPECT_EQ(janela->cdsRetorno.valor("SEQUENCIAL_TITULO_RECEBER").toLongLong(), 1007);
+    EXPECT_EQ(janela->cdsRetorno.valor("DATA_BAIXA").toDate(), QDate(2025, 1, 5));
+    janela->cdsRetorno.proximo();
+    EXPECT_TRUE(janela->cdsRetorno.valor("DATA_BAIXA").isNull());
+    EXPECT_EQ(janela->cdsRetorno.alteracoesPendentes(), 0);
+}
+
+TEST_P(Bradesco, ProgressoPorLinha) {
+    QList<QPair<int, int>> passos;
+    QObject::connect(&janela->ProgressaoImportacao, &Progressao::mudou,
+                     [&](int posicao, int maximo) {
+                         passos.append({posicao, maximo});
+                     });
+    ASSERT_TRUE(importaDetalhes({Detalhe()}));
+    const QList<QPair<int, int>> esperado{{0, 3}, {1, 3}, {2, 3}, {3, 3}};
+    EXPECT_EQ(passos, esperado);
+}
+
+TEST_P(Bradesco, ReimportacaoSubstituiAsLinhas) {
+    ASSERT_TRUE(importaDetalhes({Detalhe(), Detalhe()}));
+    const QVariant log = valorLog("ID_LOG_RETORNO");
+    ASSERT_TRUE(importaDetalhes({Detalhe()}));
+    EXPECT_EQ(linhasGravadas().size(), 1u);
+    EXPECT_EQ(logs(), 1);
+    EXPECT_EQ(valorLog("ID_LOG_RETORNO"), log);
+    EXPECT_EQ(valorLog("REGISTROS").toInt(), 1);
+}
+
+INSTANCIA_BACKENDS(Bradesco);
+
+// The importer chosen by the name the bank or the account stores.
+class ImportacaoPorNome : public teste::RetornoTeste {};
+
+TEST_P(ImportacaoPorNome, NomesQueNaoImportam) {
+    const QString caminho = arquivo("CB150101.RET", {cabecalho(), Detalhe().texto()});
+    for (const char* nome :
+         {"ex_importa_retorno_cobranca_bradsco", "ex_importa_retorno_cobranca_Bradesco", "",
+          "DBSyncXE", "ex_gera_remessa_cobranca_bradesco"}) {
+        novoRetorno(237, 12345);
+        roteiro->limpa();
+        Consulta(
+            "UPDATE KORVA_FIN.BANCO SET RETORNO_COBRANCA_ELETRONICA = :nome WHERE CODIGO_BANCO = "
+            "237")
+            .bind("nome", QString(nome))
+            .executa();
+        EXPECT_FALSE(importa(caminho)) << nome;
+        EXPECT_EQ(
+            roteiro->conta(mtErro, "Não foi possível Importar os títulos do arquivo retorno!"), 1)
+            << nome;
+        EXPECT_EQ(roteiro->caixas().size(), 1) << nome;
+        EXPECT_EQ(janela->cdsRetorno.quantidade(), 0) << nome;
+        EXPECT_EQ(
+            consultaUm(
+                QString("SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = %1")
+                    .arg(janela->SequencialRetorno()))
+                .toInt(),
+            0)
+            << nome;
+    }
+    EXPECT_NE(LocalizaImportador("  ex_importa_retorno_cobranca_bradesco "), nullptr);
+}
+
+TEST_P(ImportacaoPorNome, ImportadorDaConta) {
+    const QString caminho = arquivo("IT150101.RET", {cabecalho(), Detalhe().texto()});
+    novoRetorno(341, 0);
+    EXPECT_FALSE(importa(caminho));
+    EXPECT_EQ(roteiro->conta(mtAdvertencia, "Por favor Informe uma Conta Corrente! "), 1);
+    EXPECT_EQ(consultaUm("SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO").toInt(), 0);
+
+    roteiro->limpa();
+    novoRetorno(341, 88888);  // the bank's name, which the library does not export
+    EXPECT_FALSE(importa(caminho));
+    EXPECT_EQ(roteiro->conta(mtErro, "Não foi possível Importar os títulos do arquivo retorno!"),
+              1);
+
+    roteiro->limpa();
+    novoRetorno(341, 77777);  // the account's own importer
+    EXPECT_TRUE(importa(caminho));
+    EXPECT_EQ(janela->cdsRetorno.quantidade(), 1);
+    EXPECT_EQ(roteiro->conta(mtInformacao, kFimImportacao), 1);
+}
+
+INSTANCIA_BACKENDS(ImportacaoPorNome);
