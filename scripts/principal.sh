@@ -19,3 +19,12 @@ echo "== Remessa Bradesco (CNAB 400) dos títulos de exemplo"
 "$cobranca" remessa --layout bradesco --titles "$raiz/schema/demo/titulos_bradesco.csv" \
   --out "$dados/CB151201.REM"
 head -c 120 "$dados/CB151201.REM"; echo " ..."
+echo
+echo "== Retorno Bradesco: registrar, importar o arquivo do banco e ver as linhas"
+retorno=$("$cobranca" retorno novo --banco 237 --conta 12345)
+echo "Retorno $retorno registrado"
+"$cobranca" retorno importar --retorno "$retorno" --arquivo "$dados/CB151201.RET"
+"$cobranca" retorno linhas --retorno "$retorno"
+echo
+echo "== Processar o retorno: um só lançamento no razão"
+"$cobranca" retorno processar --retorno "$retorno" --detalhes

@@ -271,7 +271,7 @@ LANGUAGE sql STABLE AS $$
                       ON a.sequencial_instrucao_receber = i.sequencial_instrucao_receber
                     WHERE i.sequencial_titulo_receber = t.sequencial_titulo_receber), 0), 2))
     FROM korva_fin.titulo_receber t
-    WHERE t.sequencial_titulo_receber = p_titulo;
+    WHERE t.sequencial_titulo_receber = p_titulo::bigint;  -- an integer compare keeps the index
 $$;
 
 -- Liquidation settings of an account (KORVA_FIN.CONTA_CORRENTE_RETORNO) for a title and a
@@ -282,12 +282,12 @@ RETURNS TABLE (sequencial_conta_liquidacao integer, codigo_tipo_baixa integer, c
 LANGUAGE sql STABLE AS $$
     SELECT r.sequencial_conta_liquidacao, r.codigo_tipo_baixa, r.codigo_historico
     FROM korva_fin.conta_corrente_retorno r
-    WHERE r.sequencial_conta_corrente = p_conta
-      AND (r.carteira_banco IS NULL OR r.carteira_banco = p_carteira)
+    WHERE r.sequencial_conta_corrente = p_conta::bigint
+      AND (r.carteira_banco IS NULL OR r.carteira_banco = p_carteira::bigint)
       AND (r.id_carteira IS NULL OR r.id_carteira =
            (SELECT e.id_carteira FROM korva_fin.titulo_receber t
             JOIN korva_fin.especie_cobranca e ON e.id_especie_cobranca = t.id_especie_cobranca
-            WHERE t.sequencial_titulo_receber = p_titulo))
+            WHERE t.sequencial_titulo_receber = p_titulo::bigint))
     ORDER BY r.carteira_banco IS NULL, r.id_carteira IS NULL, r.id_conta_corrente_retorno
     LIMIT 1;
 $$;
@@ -301,13 +301,13 @@ RETURNS integer LANGUAGE sql STABLE AS $$
         WHEN 'RET' THEN
             (SELECT ib.codigo_instrucao_cobranca FROM korva_fin.instrucao_banco ib
              JOIN korva_fin.instrucao_cobranca ic ON ic.codigo_instrucao_cobranca = ib.codigo_instrucao_cobranca
-             WHERE ib.codigo_banco = p_banco AND ib.codigo_instrucao = p_codigo
+             WHERE ib.codigo_banco = p_banco::bigint AND ib.codigo_instrucao = p_codigo::bigint
                AND COALESCE(ic.gera_remessa, 0) = 0
              ORDER BY ib.id_instrucao_banco LIMIT 1)
         WHEN 'REM' THEN
             (SELECT ib.codigo_instrucao FROM korva_fin.instrucao_banco ib
              JOIN korva_fin.instrucao_cobranca ic ON ic.codigo_instrucao_cobranca = ib.codigo_instrucao_cobranca
-             WHERE ib.codigo_banco = p_banco AND ib.codigo_instrucao_cobranca = p_codigo
+             WHERE ib.codigo_banco = p_banco::bigint AND ib.codigo_instrucao_cobranca = p_codigo::bigint
                AND ic.gera_remessa = 1
              ORDER BY ib.id_instrucao_banco LIMIT 1)
         END, 0);

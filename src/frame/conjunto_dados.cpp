@@ -238,8 +238,13 @@ void ConjuntoDados::posta() {
     linhaEditada_ = -1;
     Q_EMIT estadoMudou();
     if (inserida) {
-        refazVisiveis();
-        const auto it = std::find(visiveis_.begin(), visiveis_.end(), linha);
+        // Appending (every importer line) keeps the visible list as it is: no rebuild.
+        const bool noFim = linha == static_cast<int>(linhas_.size()) - 1;
+        if (!noFim) refazVisiveis();
+        else if (passaFiltro(linha)) visiveis_.push_back(linha);
+        auto it = visiveis_.end();
+        if (!noFim) it = std::find(visiveis_.begin(), visiveis_.end(), linha);
+        else if (!visiveis_.empty() && visiveis_.back() == linha) it = visiveis_.end() - 1;
         cursor_ = it == visiveis_.end() ? std::min(cursor_, quantidade() - 1)
                                         : static_cast<int>(it - visiveis_.begin());
         fim_ = visiveis_.empty();
@@ -595,11 +600,12 @@ int ConjuntoDados::aplicaAtualizacoes(int maxErros) {
     for (size_t i = 0; i < excluidas_.size() && !abortado; ++i)
         if (tenta(excluidas_[i], TipoAtualizacao::Exclusao, -1, true, i))
             excluidasAplicadas.push_back(i);
+    std::vector<int> posicaoVisivel(linhas_.size(), -1);
+    for (int p = 0; p < quantidade(); ++p) posicaoVisivel[visiveis_[p]] = p;
     for (int i = 0; i < static_cast<int>(linhas_.size()) && !abortado; ++i) {
         Linha& l = linhas_[i];
         if (l.situacao == Situacao::Original) continue;
-        const auto vis = std::find(visiveis_.begin(), visiveis_.end(), i);
-        const int posicao = vis == visiveis_.end() ? -1 : static_cast<int>(vis - visiveis_.begin());
+        const int posicao = posicaoVisivel[i];
         const auto tipo = l.situacao == Situacao::Inserida ? TipoAtualizacao::Insercao
                                                            : TipoAtualizacao::Modificacao;
         if (tenta(l, tipo, posicao, false, static_cast<size_t>(i))) linhasAplicadas.push_back(i);
