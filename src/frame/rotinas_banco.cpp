@@ -9,6 +9,8 @@
 namespace cobranca {
 
 QString valorComoTexto(const QVariant& valor) {
+    // PostgreSQL's NULL arrives as a null number, whose toString() would be "0".
+    if (valor.isNull()) return QString();
     switch (valor.metaType().id()) {
         case QMetaType::Double:
         case QMetaType::Float: {

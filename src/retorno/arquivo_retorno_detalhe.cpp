@@ -129,7 +129,7 @@ void Progressao::avanca(int passos) {
 
 // The window ------------------------------------------------------------------------------
 
-TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(QWidget* pai) : QWidget(pai) {
+TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(QWidget* pai) : TCF_DetailGrid7(pai) {
     setObjectName("F_ArquivoRetornoDetalhe");
     setWindowTitle(QStringLiteral("Importação do Arquivo Retorno"));
     ProgressaoImportacao.setObjectName("ProgressaoImportacao");
@@ -138,6 +138,7 @@ TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(QWidget* pai) : QWidget(pai) 
     cdsErros.setObjectName("cdsErros");
     preparaConjuntos();
     eventos_.start();
+    montaJanela();
 }
 
 TF_ArquivoRetornoDetalhe::~TF_ArquivoRetornoDetalhe() = default;

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QApplication>
+#include <QColor>
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "comum/banco_teste.h"
+#include "forms/dialogo_arquivo.h"
+#include "frame/mensagem.h"
+
+// Readable failures: texts as texts.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QColor& c, std::ostream* os) {
+    *os << (c.isValid() ? c.name().toStdString() : std::string("(sem cor)"));
+}
+
+namespace teste {
+
+// Runs acao on the next modal window of class T, once it is up.
+template <class T>
+void quandoModal(std::function<void(T*)> acao) {
+    auto* relogio = new QTimer;
+    relogio->setInterval(10);
+    QObject::connect(relogio, &QTimer::timeout, [relogio, acao] {
+        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible()) return;
+        relogio->stop();
+        relogio->deleteLater();
+        acao(w);
+    });
+    relogio->start();
+}
+
+// The window tests: the demo data set (companies 1 and 2, Bradesco account 1 nº 12345,
+// titles 1-300 open, 301-305 settled, CB151201.RET in pasta), with every message box and
+// file dialog answered by script.
+class JanelasTeste : public BancoTeste {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A return row of KORVA_FIN.RETORNO, created directly (keys from 9001 on).
+    qint64 retorno(int empresa, int banco, const QDateTime& data, const QVariant& conta,
+                   int excluido = 0, const QString& arquivo = QString());
+    // A staging line of the return.
+    void linha(qint64 retorno, int numero, int excluido = 0, const QVariantMap& valores = {});
+    // A log row of the return, with an error row and an item.
+    qint64 log(qint64 retorno, int processado, const QString& arquivo = "CB151201.RET",
+               int importados = 2, int rejeitados = 0, int ignorados = 0);
+    QVariant um(const QString& sql);
+    // The user's missing rights.
+    void direitos(int noInsert, int noDelete);
+    QDateTime agora() const { return agora_; }
+
+    std::unique_ptr<cobranca::RoteiroMensagens> roteiro;
+    std::unique_ptr<cobranca::RoteiroArquivos> arquivos;
+    QTemporaryDir pasta;
+
+  private:
+    qint64 proximoRetorno_ = 9001;
+    qint64 proximaLinha_ = 90001;
+    qint64 proximoLog_ = 9001;
+    QDateTime agora_;
+};
+
+}  // namespace teste
