@@ -8,25 +8,10 @@
 #include <functional>
 
 #include "comum/banco_teste.h"
+#include "comum/modal.h"
 #include "frame/conjunto_dados.h"
 
 namespace teste {
-
-// Runs acao on the next modal window of class T, once it is up (modal loops answered from
-// the test itself, as a user would).
-template <class T>
-void quandoModal(std::function<void(T*)> acao) {
-    auto* relogio = new QTimer;
-    relogio->setInterval(10);
-    QObject::connect(relogio, &QTimer::timeout, [relogio, acao] {
-        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!w || !w->isVisible()) return;
-        relogio->stop();
-        relogio->deleteLater();
-        acao(w);
-    });
-    relogio->start();
-}
 
 // An in-memory dataset with the given rows.
 inline void preenche(cobranca::ConjuntoDados& d, const QStringList& campos,

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "comum/banco_teste.h"
+#include "comum/modal.h"
 #include "forms/dialogo_arquivo.h"
 #include "frame/mensagem.h"
 
@@ -21,21 +22,6 @@ inline void PrintTo(const QColor& c, std::ostream* os) {
 }
 
 namespace teste {
-
-// Runs acao on the next modal window of class T, once it is up.
-template <class T>
-void quandoModal(std::function<void(T*)> acao) {
-    auto* relogio = new QTimer;
-    relogio->setInterval(10);
-    QObject::connect(relogio, &QTimer::timeout, [relogio, acao] {
-        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!w || !w->isVisible()) return;
-        relogio->stop();
-        relogio->deleteLater();
-        acao(w);
-    });
-    relogio->start();
-}
 
 // The window tests: the demo data set (companies 1 and 2, Bradesco account 1 nº 12345,
 // titles 1-300 open, 301-305 settled, CB151201.RET in pasta), with every message box and
