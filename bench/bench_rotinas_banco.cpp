@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    teste::liberaBancos();
     TGlobal_Library::libera();
     return 0;
 }

@@ -44,19 +44,25 @@ QString modeloSqlite() {
 struct BancoPg {
     QString endereco;
     QString nome;
-    ~BancoPg() {
+    void remove() {
         if (nome.isEmpty()) return;
         {
             QSqlDatabase admin = cobranca::esquema::abre(enderecoPg(), "admin_fim");
-            QSqlQuery(admin).exec("DROP DATABASE IF EXISTS " + nome);
+            QSqlQuery(admin).exec("DROP DATABASE IF EXISTS " + nome + " WITH (FORCE)");
             admin.close();
         }
         QSqlDatabase::removeDatabase("admin_fim");
+        nome.clear();
     }
 };
 
-BancoPg& bancoPg() {
+BancoPg& bancoPgCriado() {
     static BancoPg banco;
+    return banco;
+}
+
+BancoPg& bancoPg() {
+    BancoPg& banco = bancoPgCriado();
     if (banco.nome.isEmpty()) {
         const QString nome = QString("cobranca_t_%1").arg(getpid());
         {
@@ -83,6 +89,12 @@ BancoPg& bancoPg() {
 }
 
 }  // namespace
+
+void liberaBancos() {
+    if (auto* sessao = cobranca::TGlobal_Library::instancia()) sessao->desconecta();
+    bancoPgCriado().remove();
+    pastas().clear();
+}
 
 std::vector<std::string> backends() {
     std::vector<std::string> lista{"sqlite"};

@@ -16,6 +16,10 @@ std::vector<std::string> backends();
 // A fresh, empty reference database for the backend: its SERVER NAME.
 QString bancoNovo(const std::string& backend);
 
+// Drops what the process created (the PostgreSQL database, the SQLite folders); call before
+// the application object goes.
+void liberaBancos();
+
 // A connection of the test's own to the same database (for fixtures and checks).
 QSqlDatabase conexaoDireta(const QString& servidor);
 

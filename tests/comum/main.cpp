@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "comum/banco_teste.h"
 #include "frame/quadro.h"
 
 int main(int argc, char** argv) {
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     cobranca::aoCriarAplicacao();
     ::testing::InitGoogleTest(&argc, argv);
     const int resultado = RUN_ALL_TESTS();
+    teste::liberaBancos();
     cobranca::aoLiberar();
     return resultado;
 }
