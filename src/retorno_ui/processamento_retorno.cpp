@@ -274,13 +274,15 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::executa() {
             advertencia(m);
             return termina(Situacao::SemItemAtivo, m);
         }
-        if (processado()) {
+        // Checked before asking anything, and again under the run's lock.
+        auto recusaProcessado = [&] {
             const QString m =
                 QString("O retorno %1 já foi processado. Nenhum lançamento foi feito.")
                     .arg(retorno);
             advertencia(m);
             return termina(Situacao::JaProcessado, m);
-        }
+        };
+        if (processado()) return recusaProcessado();
 
         Consulta qn(
             "SELECT COUNT(*) FROM KORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :RETORNO");
@@ -328,11 +330,7 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::executa() {
         trava.bind("RETORNO", retorno).valorUnico();
         if (processado()) {
             sessao->desfazTransacao();
-            const QString m =
-                QString("O retorno %1 já foi processado. Nenhum lançamento foi feito.")
-                    .arg(retorno);
-            advertencia(m);
-            return termina(Situacao::JaProcessado, m);
+            return recusaProcessado();
         }
 
         Consulta qp(
