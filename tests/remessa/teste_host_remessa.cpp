@@ -8,29 +8,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
+#include "comum/programa.h"
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
 
-struct Execucao {
-    int saida = -1;
-    QString out;
-    QString err;
-};
+using teste::Execucao;
 
 Execucao executa(const QStringList& argumentos) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("COBRANCA_LIB", COBRANCA_LIB);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(COBRANCA_HOST, QStringList{"remessa"} + argumentos);
-    EXPECT_TRUE(p.waitForFinished(60000)) << "o programa não terminou";
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return teste::executaPrograma(QStringList{"remessa"} + argumentos);
 }
 
 QList<QByteArray> registros(const QString& arquivo) {

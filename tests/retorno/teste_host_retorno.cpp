@@ -8,16 +8,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
+#include "comum/programa.h"
 #include <QTemporaryDir>
 
 namespace {
 
-struct Execucao {
-    int saida = -1;
-    QString out;
-    QString err;
-};
+using teste::Execucao;
 
 class HostRetorno : public ::testing::Test {
   protected:
@@ -30,17 +26,7 @@ class HostRetorno : public ::testing::Test {
     }
 
     Execucao executa(const QStringList& argumentos) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("COBRANCA_LIB", COBRANCA_LIB);
-        env.insert("COBRANCA_DB", pasta.path());
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
-        p.start(COBRANCA_HOST, argumentos);
-        EXPECT_TRUE(p.waitForFinished(120000)) << "o programa não terminou";
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return teste::executaPrograma(argumentos, pasta.path());
     }
 
     QString novoRetorno() {

@@ -3,30 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
+#include "comum/programa.h"
 #include <QTemporaryDir>
 
 namespace {
 
-struct Execucao {
-    int saida = -1;
-    QString out;
-    QString err;
-};
+using teste::Execucao;
 
-Execucao executa(const QStringList& argumentos) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("COBRANCA_LIB", COBRANCA_LIB);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.remove("COBRANCA_DB");
-    p.setProcessEnvironment(env);
-    p.start(COBRANCA_HOST, argumentos);
-    EXPECT_TRUE(p.waitForFinished(120000)) << "o programa não terminou";
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+Execucao executa(const QStringList& argumentos) { return teste::executaPrograma(argumentos); }
 
 }  // namespace
 
