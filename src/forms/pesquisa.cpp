@@ -623,7 +623,7 @@ TQuorvane::TQuorvane(QObject* pai) : QObject(pai) {
 }
 
 void TQuorvane::setReturn(QLineEdit* controle) {
-    QLineEdit* anterior = retorno_;
+    QLineEdit* anterior = Return();
     retorno_ = controle;
     Q_EMIT retornoMudou(anterior, controle);
 }

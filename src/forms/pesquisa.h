@@ -161,7 +161,8 @@ public:
     int PacketRecords = -1;
     QSqlDatabase Connection;  // invalid: the session's
     QString MsgNotFound = QStringLiteral("...Não Encontrado");
-    QLineEdit* Return() const { return retorno_; }
+    // Checked cast: while the edit is being destroyed it is no longer a QLineEdit.
+    QLineEdit* Return() const { return qobject_cast<QLineEdit*>(retorno_.data()); }
     void setReturn(QLineEdit* controle);
     const QString& SQL() const { return sql_; }
     // Rebuilds Params: one entry per marker, in order of appearance.
@@ -185,7 +186,7 @@ Q_SIGNALS:
     void retornoMudou(QLineEdit* anterior, QLineEdit* novo);
 
 private:
-    QPointer<QLineEdit> retorno_;
+    QPointer<QObject> retorno_;
     QPointer<QLabel> descricao_;
     QString sql_;
 };
