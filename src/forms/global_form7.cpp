@@ -1,5 +1,7 @@
 #include "forms/global_form7.h"
 
+#include <QSignalBlocker>
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -296,6 +298,8 @@ TCF_EntryGrid7::TCF_EntryGrid7(QWidget* pai) : TCF_Global_Form7(pai) {
 }
 
 TCF_EntryGrid7::~TCF_EntryGrid7() {
+    // The derived window's slots are gone by now: closing must not call them.
+    const QSignalBlocker bloqueio(Main_CDS);
     Main_CDS->fecha();
 }
 

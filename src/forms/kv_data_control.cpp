@@ -122,7 +122,8 @@ void TkvDataControl::Post() {
 }
 
 bool TkvDataControl::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto != detalhe_ || evento->type() != QEvent::Close || !editando()) return false;
+    // Type first: a widget being destroyed still sends events, and is no QDialog any more.
+    if (evento->type() != QEvent::Close || objeto != detalhe_ || !editando()) return false;
     const int resposta = CaixaMensagem("Deseja gravar os dados alterados ?", kTituloConfirmacao,
                                        QMessageBox::Question,
                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
