@@ -69,6 +69,15 @@ LANGUAGE sql IMMUTABLE AS $$
 $$;
 
 -- A money amount written as text, either "1234.56" or "1.234,56"; anything else counts 0.
+-- The stored number zero-filled to p_largura followed by its modulo-11 digit; null without
+-- digits. The plain case of most banks' printed numbers.
+CREATE OR REPLACE FUNCTION korva.fn_numero_dv11(p_numero text, p_largura integer, p_pesos integer[])
+RETURNS text LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN n = '' THEN NULL
+                ELSE korva.fn_zeros(n, p_largura) || korva.fn_dv11(korva.fn_zeros(n, p_largura), p_pesos) END
+    FROM (SELECT korva.fn_digitos(p_numero) AS n) s;
+$$;
+
 CREATE OR REPLACE FUNCTION korva.fn_valor_texto(p_texto text) RETURNS numeric
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
@@ -163,9 +172,7 @@ END $$;
 -- 10 digits, modulo 11 with weights 2 to 7.
 CREATE OR REPLACE FUNCTION korva_fin.pkg_remessa_numero_titulo_hsbc(p_numero text)
 RETURNS text LANGUAGE sql IMMUTABLE AS $$
-    SELECT CASE WHEN n = '' THEN NULL
-                ELSE korva.fn_zeros(n, 10) || korva.fn_dv11(korva.fn_zeros(n, 10), ARRAY[2, 3, 4, 5, 6, 7]) END
-    FROM (SELECT korva.fn_digitos(p_numero) AS n) s;
+    SELECT korva.fn_numero_dv11(p_numero, 10, ARRAY[2, 3, 4, 5, 6, 7]);
 $$;
 
 -- 7 digits; the digit covers agency (4) and number.
@@ -180,9 +187,7 @@ $$;
 
 CREATE OR REPLACE FUNCTION korva_fin.pkg_remessa_numero_titulo_unibanco(p_numero text)
 RETURNS text LANGUAGE sql IMMUTABLE AS $$
-    SELECT CASE WHEN n = '' THEN NULL
-                ELSE korva.fn_zeros(n, 10) || korva.fn_dv11(korva.fn_zeros(n, 10), ARRAY[2, 3, 4, 5, 6, 7, 8, 9]) END
-    FROM (SELECT korva.fn_digitos(p_numero) AS n) s;
+    SELECT korva.fn_numero_dv11(p_numero, 10, ARRAY[2, 3, 4, 5, 6, 7, 8, 9]);
 $$;
 
 -- 8 digits, modulo 11 weights 2 to 9; remainder 0 gives 1 and remainder 1 gives 0.
@@ -210,16 +215,12 @@ $$;
 
 CREATE OR REPLACE FUNCTION korva_fin.pkg_remessa_numero_titulo_citibank(p_numero text)
 RETURNS text LANGUAGE sql IMMUTABLE AS $$
-    SELECT CASE WHEN n = '' THEN NULL
-                ELSE korva.fn_zeros(n, 11) || korva.fn_dv11(korva.fn_zeros(n, 11), ARRAY[2, 3, 4, 5, 6, 7, 8, 9]) END
-    FROM (SELECT korva.fn_digitos(p_numero) AS n) s;
+    SELECT korva.fn_numero_dv11(p_numero, 11, ARRAY[2, 3, 4, 5, 6, 7, 8, 9]);
 $$;
 
 CREATE OR REPLACE FUNCTION korva_fin.pkg_remessa_numero_titulo_santander(p_numero text)
 RETURNS text LANGUAGE sql IMMUTABLE AS $$
-    SELECT CASE WHEN n = '' THEN NULL
-                ELSE korva.fn_zeros(n, 7) || korva.fn_dv11(korva.fn_zeros(n, 7), ARRAY[2, 3, 4, 5, 6, 7, 8, 9]) END
-    FROM (SELECT korva.fn_digitos(p_numero) AS n) s;
+    SELECT korva.fn_numero_dv11(p_numero, 7, ARRAY[2, 3, 4, 5, 6, 7, 8, 9]);
 $$;
 
 -- 8 digits (year, generator byte, sequence); the digit covers cooperative agency (4), post
