@@ -18,8 +18,8 @@
 #include "frame/cp1252.h"
 #include "frame/global_library.h"
 #include "frame/mensagem.h"
-#include "retorno/arquivo_retorno_detalhe.h"
-#include "retorno/registro_retorno.h"
+#include "retorno/contrato_importador.h"
+#include "retorno/cadastro_retorno.h"
 
 namespace {
 
@@ -162,23 +162,23 @@ void importa(benchmark::State& estado, const std::string& backend, qint64 titulo
     const QString arquivo = escreveArquivo(pasta.path(), titulos);
     cobranca::RoteiroMensagens roteiro;
     cobranca::ConjuntoDados registro;
-    cobranca::AbreRegistroRetorno(registro, cobranca::NovoRetorno(237, 12345));
-    cobranca::TF_ArquivoRetornoDetalhe janela;
-    janela.RegistroRetorno = &registro;
-    janela.ArquivoImportado = arquivo;
-    janela.rgLayout.ItemIndex = 1;
+    cobranca::AbreCadastroRetorno(registro, cobranca::NovoRetorno(237, 12345));
+    cobranca::ContratoImportador importacao;
+    importacao.CadastroRetorno = &registro;
+    importacao.ArquivoImportado = arquivo;
+    importacao.rgLayout.ItemIndex = 1;
     std::array<qint64, 5> tentativas{};
     for (auto _ : estado) {
         estado.PauseTiming();
-        janela.ExcluiLinhasRetorno();
+        importacao.ExcluiLinhasRetorno();
         estado.ResumeTiming();
         // The lookups' context is the import's own; kept here only to read its counts.
-        cobranca::TF_ArquivoRetornoDetalhe::Lote lote(janela);
-        if (!janela.ImportaPeloNome() || janela.cdsRetorno.quantidade() != kLinhas) {
+        cobranca::ContratoImportador::Lote lote(importacao);
+        if (!importacao.ImportaPeloNome() || importacao.cdsRetorno.quantidade() != kLinhas) {
             estado.SkipWithError("a importação não trouxe todas as linhas");
             break;
         }
-        tentativas = janela.contextoAtual()->tentativas();
+        tentativas = importacao.contextoAtual()->tentativas();
     }
     estado.counters["linhas/s"] =
         benchmark::Counter(double(kLinhas) * estado.iterations(), benchmark::Counter::kIsRate);

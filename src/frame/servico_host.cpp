@@ -1,5 +1,8 @@
 #include "frame/servico_host.h"
 
+#include <QVariantList>
+
+#include "frame/catalogo_leiautes.h"
 #include "frame/consulta.h"
 #include "frame/erro.h"
 #include "frame/global_library.h"
@@ -29,6 +32,28 @@ QVariantMap ServicoHost::informacoes(const QVariantMap&) {
         return QVariantMap{{"backend", dialeto().nome()},
                            {"relogio", DataHoraServidor()},
                            {"empresa", EmpresaAtual()}};
+    });
+}
+
+QVariantMap ServicoHost::leiautes(const QVariantMap& argumentos) {
+    return protege([&] {
+        const QString sentido = argumentos.value("sentido").toString();
+        QVariantList lista;
+        for (const LeiauteCatalogado& l : CatalogoLeiautes()) {
+            const bool remessa = l.sentido == LeiauteCatalogado::Sentido::Remessa;
+            if (!sentido.isEmpty() && sentido != (remessa ? "remessa" : "retorno")) continue;
+            QVariantList larguras, seletores;
+            for (int n : l.larguras) larguras << n;
+            for (int n : l.seletores) seletores << n;
+            lista << QVariantMap{{"sentido", remessa ? "remessa" : "retorno"},
+                                 {"nome", l.nome},
+                                 {"exportacao", l.exportacao},
+                                 {"banco", l.banco},
+                                 {"nomeBanco", l.nomeBanco},
+                                 {"larguras", larguras},
+                                 {"seletores", seletores}};
+        }
+        return QVariantMap{{"leiautes", lista}};
     });
 }
 

@@ -193,6 +193,7 @@ QString layoutsDisponiveis(Contexto& ctx) {
 }
 
 int remessa(Contexto& ctx) {
+    if (ctx.tem("listar")) return listaLeiautes(ctx, "remessa");
     const QString layout = ctx.opcao("layout");
     const QString titulos = ctx.opcao("titles");
     const QString saida = ctx.opcao("out");
@@ -261,7 +262,7 @@ int remessa(Contexto& ctx) {
 
 Registro r({"remessa",
             "remessa --layout NOME --titles ARQUIVO --out ARQUIVO [--selector N]  grava a "
-            "remessa do layout a partir de títulos em CSV ou JSON",
+            "remessa do layout a partir de títulos em CSV ou JSON; remessa --listar  os layouts",
             remessa});
 
 }  // namespace

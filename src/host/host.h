@@ -58,6 +58,11 @@ struct Falha : std::runtime_error {
 };
 
 // Calls "QVariantMap metodo(QVariantMap)" on the service; an "erro" member becomes Falha.
-QVariantMap chamaServico(Contexto& ctx, const char* metodo, const QVariantMap& argumentos = {});
+// Connects to the database first unless the call needs none.
+QVariantMap chamaServico(Contexto& ctx, const char* metodo, const QVariantMap& argumentos = {},
+                         bool conecta = true);
+
+// The layouts of the library ("remessa", "retorno"), one per line, with bank and selectors.
+int listaLeiautes(Contexto& ctx, const QString& sentido);
 
 }  // namespace host

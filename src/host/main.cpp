@@ -124,8 +124,12 @@ void Contexto::conecta() {
     }
 }
 
-QVariantMap chamaServico(Contexto& ctx, const char* metodo, const QVariantMap& argumentos) {
-    ctx.conecta();
+QVariantMap chamaServico(Contexto& ctx, const char* metodo, const QVariantMap& argumentos,
+                         bool conecta) {
+    if (conecta)
+        ctx.conecta();
+    else
+        ctx.simbolo("LibExit");  // the library loaded, and with it its services
     // The library's service objects sit beside the application, named "cobranca.servico...";
     // the first one that has the method answers.
     for (QObject* s : qApp->children()) {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "cobranca/exportacoes.h"
+#include "frame/catalogo_leiautes.h"
+#include "remessa/gerador.h"
+
 namespace cobranca {
 
 Montagem Literal(const QString& texto) {
@@ -140,8 +144,19 @@ const QList<LayoutRegistrado>& LayoutsRegistrados() {
     return registrados();
 }
 
-RegistraLayout::RegistraLayout(const QString& nome, QList<const Registro*> registros) {
-    registrados().append({nome, std::move(registros)});
+RegistraLayout::RegistraLayout(const QString& nome, int banco, const QString& nomeBanco,
+                               const Gerador& gerador, QList<const Registro*> registros) {
+    LeiauteCatalogado c;
+    c.sentido = LeiauteCatalogado::Sentido::Remessa;
+    c.nome = nome;
+    c.exportacao = QString::fromLatin1(kPrefixoGerador.data(), kPrefixoGerador.size()) + nome;
+    c.banco = banco;
+    c.nomeBanco = nomeBanco;
+    for (const Registro* r : registros)
+        if (!c.larguras.contains(r->largura)) c.larguras.append(r->largura);
+    c.seletores = gerador.seletoresAceitos;
+    CatalogaLeiaute(std::move(c));
+    registrados().append({nome, std::move(registros), banco, &gerador});
 }
 
 }  // namespace cobranca

@@ -75,15 +75,20 @@ struct Registro {
 // that does not fit its field. Empty when the table is sound.
 QStringList ConfereRegistro(const Registro& registro);
 
-// Every record a layout writes, under the export's layout name.
+struct Gerador;
+
+// Every record a layout writes, under the export's layout name, with its bank and generator.
 struct LayoutRegistrado {
     QString nome;
     QList<const Registro*> registros;
+    int banco = 0;
+    const Gerador* gerador = nullptr;
 };
 const QList<LayoutRegistrado>& LayoutsRegistrados();
-// A static of each layout file registers its tables.
+// A static of each layout file registers its tables; the layout catalogue learns of it too.
 struct RegistraLayout {
-    RegistraLayout(const QString& nome, QList<const Registro*> registros);
+    RegistraLayout(const QString& nome, int banco, const QString& nomeBanco,
+                   const Gerador& gerador, QList<const Registro*> registros);
 };
 
 }  // namespace cobranca

@@ -171,9 +171,6 @@ const Registro& TrailerBradesco() {
 
 namespace {
 
-const RegistraLayout kRegistro("bradesco", {&CabecalhoBradesco(), &DetalheBradesco(),
-                                            &DetalheBradesco444(), &TrailerBradesco()});
-
 const Gerador& geradorBradesco() {
     static const Gerador g{
         {1, 2},
@@ -189,6 +186,10 @@ const Gerador& geradorBradesco() {
     };
     return g;
 }
+
+const RegistraLayout kRegistro("bradesco", 237, "Bradesco", geradorBradesco(),
+                               {&CabecalhoBradesco(), &DetalheBradesco(), &DetalheBradesco444(),
+                                &TrailerBradesco()});
 
 }  // namespace
 

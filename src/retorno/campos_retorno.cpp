@@ -37,6 +37,13 @@ QString TextoRetorno(QStringView texto) {
 }
 
 double NumeroRetorno(QStringView texto) {
+    // Digits only, the common case, read directly: exact as a double up to 15 digits.
+    const QStringView t = texto.trimmed();
+    if (!t.isEmpty() && t.size() <= 15 && soDigitos(t)) {
+        qint64 v = 0;
+        for (QChar c : t) v = v * 10 + (c.unicode() - u'0');
+        return static_cast<double>(v);
+    }
     return TextoParaNumero(texto.toString(), 0.0);
 }
 
@@ -88,9 +95,11 @@ TabelaMotivos::TabelaMotivos(std::initializer_list<MotivoRetorno> motivos)
     : TabelaMotivos(std::span<const MotivoRetorno>(motivos.begin(), motivos.size())) {}
 
 TabelaMotivos::TabelaMotivos(std::span<const MotivoRetorno> motivos) {
-    for (const auto& m : motivos)
-        textos_.insert(chaveMotivo(m.ocorrencia, QString::fromLatin1(m.codigo)),
-                       QString::fromUtf8(m.descricao));
+    for (const auto& m : motivos) {
+        const QString chave = chaveMotivo(m.ocorrencia, QString::fromLatin1(m.codigo));
+        if (textos_.contains(chave)) repetidos_ << chave;
+        textos_.insert(chave, QString::fromUtf8(m.descricao));
+    }
 }
 
 QString TabelaMotivos::descricao(int ocorrencia, QStringView codigo) const {

@@ -3,14 +3,15 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QVariant>
 #include <initializer_list>
 #include <span>
 
 // How a return parser reads a record: a table of positions, each with a conversion and the
-// staging column (upper case) or working value (lower case) it feeds. A parser file then
-// reads like the bank's own table.
+// staging column or named working value it feeds. A parser file then reads like the bank's
+// own table.
 namespace cobranca {
 
 enum class ConversaoRetorno {
@@ -21,11 +22,25 @@ enum class ConversaoRetorno {
     DataDDMMAAAA,  // the same with a four-digit year
 };
 
+// Where a field goes: a column of the staging line, or a value that only the resolution
+// steps read (the title key, the account number, the reason codes...).
+struct Destino {
+    enum class Tipo { Coluna, Valor };
+    Tipo tipo;
+    const char* nome;
+};
+constexpr Destino Coluna(const char* nome) {
+    return {Destino::Tipo::Coluna, nome};
+}
+constexpr Destino Valor(const char* nome) {
+    return {Destino::Tipo::Valor, nome};
+}
+
 struct CampoRetorno {
     int de;   // first position, from 1
     int ate;  // last position, inclusive
     ConversaoRetorno conversao;
-    const char* destino;
+    Destino destino;
 };
 
 // The positions de..ate of a record (whatever of them the record has), not trimmed.
@@ -63,9 +78,13 @@ class TabelaMotivos {
     // that is not blank adds ", " once the text has begun, then its description if any.
     QString descreve(int ocorrencia, QStringView campo) const;
     qsizetype quantidade() const { return textos_.size(); }
+    // Keys given more than once ("occurrence|code"): a table typed from the bank's list
+    // must have none.
+    const QStringList& repetidos() const { return repetidos_; }
 
   private:
     QHash<QString, QString> textos_;  // "occurrence|code"
+    QStringList repetidos_;
 };
 
 }  // namespace cobranca

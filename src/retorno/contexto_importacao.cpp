@@ -1,6 +1,7 @@
 #include "retorno/contexto_importacao.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
@@ -280,91 +281,66 @@ const IndiceNumeros& ContextoImportacao::indiceDigitos(int banco) {
     return indice;
 }
 
+namespace {
+
+// How each bank prints its number on the boleto, as SQL over the title (T), its portfolio (K),
+// account (C) and agency (A). {ROTINA} names a routine of KORVA_FIN.PKG_REMESSA; {numero}
+// is the stored number, {numeroOuZero} the same or '0', {carteira} the remittance portfolio,
+// {bradesco} Bradesco's rule. Banks not listed print the stored number.
+struct NumeroImpresso {
+    std::vector<int> bancos;
+    const char* expressao;
+};
+
+const NumeroImpresso kNumerosImpressos[] = {
+    {{1}, "{NUMERO_TITULO_BRASIL}({numeroOuZero}, "
+          "LENGTH(CAST(C.CODIGO_EMPRESA_BANCO AS VARCHAR(30))))"},
+    {{104}, "{NUMERO_TITULO_BANCO_CEF}({carteira}, {numeroOuZero}, C.UTILIZA_COBREBEMX)"},
+    {{237, 229, 633}, "{bradesco}"},
+    // Left-padded to 12 and then trimmed: only the cut to 12 characters is left.
+    {{653}, "SUBSTR(COALESCE({bradesco}, ' '), 1, 12)"},
+    {{246}, "CASE WHEN T.CODIGO_BANCO = 237 THEN "
+            "{NUMERO_TITULO_BRADESCO}(K.CARTEIRA_IMPRESSAO, {numero}) END"},
+    {{348}, "{NUMERO_TITULO_BRADESCO}(K.CARTEIRA_IMPRESSAO, {numero})"},
+    {{224}, "CASE WHEN T.CODIGO_BANCO = 237 THEN {bradesco} ELSE {numeroOuZero} END"},
+    {{707}, "{NUMERO_TITULO_BRADESCO}(K.VARIACAO, {numero})"},
+    {{399}, "{NUMERO_TITULO_HSBC}({numero})"},
+    {{637}, "{NUMERO_TITULO_HSBC}({numeroOuZero})"},
+    {{320}, "'0' || COALESCE({NUMERO_TITULO_BICBANCO}(A.CODIGO_AGENCIA, {numero}), '')"},
+    {{409}, "{NUMERO_TITULO_UNIBANCO}({numeroOuZero})"},
+    {{422}, "{NUMERO_TITULO_SAFRA}({numeroOuZero})"},
+    {{453}, "{NUMERO_TITULO_RURAL}(C.IDENTIFICACAO_EMPRESA_COBRANCA, COALESCE(CASE WHEN "
+            "LENGTH({numero}) > 7 THEN SUBSTR({numero}, LENGTH({numero}) - 6) ELSE {numero} "
+            "END, '0'))"},
+    {{745}, "{NUMERO_TITULO_CITIBANK}({numeroOuZero})"},
+    {{33, 353, 4}, "{NUMERO_TITULO_SANTANDER}({numeroOuZero})"},
+    {{748}, "{NUMERO_TITULO_SICREDI}(A.CODIGO_AGENCIA, C.POSTO_AGENCIA, "
+            "COALESCE(C.CODIGO_CEDENTE, C.NUMERO_CONTA), {numero})"},
+};
+
+}  // namespace
+
 QString ContextoImportacao::expressaoImpressa(int banco) const {
-    const Dialeto& d = dialeto();
-    auto f = [&](const char* nome, const QString& argumentos) {
-        return d.rotina(QStringLiteral("KORVA_FIN.PKG_REMESSA.") + QLatin1String(nome)) + "(" +
-               argumentos + ")";
-    };
-    const QString numero = "T.NUMERO_TITULO_BANCO";
-    const QString numeroOuZero = "COALESCE(T.NUMERO_TITULO_BANCO, '0')";
-    const QString carteira = "COALESCE(NULLIF(TRIM(K.CARTEIRA_REMESSA), ''), K.CARTEIRA_IMPRESSAO)";
-    const QString bradesco = f("NUMERO_TITULO_BRADESCO", carteira + ", " + numero);
-    QString impresso;
-    switch (banco) {
-        case 1:
-            impresso = f("NUMERO_TITULO_BRASIL",
-                         numeroOuZero + ", LENGTH(CAST(C.CODIGO_EMPRESA_BANCO AS VARCHAR(30)))");
-            break;
-        case 104:
-            impresso = f("NUMERO_TITULO_BANCO_CEF",
-                         carteira + ", " + numeroOuZero + ", C.UTILIZA_COBREBEMX");
-            break;
-        case 237:
-        case 229:
-        case 633:
-            impresso = bradesco;
-            break;
-        // Left-padded to 12 and then trimmed: only the cut to 12 characters is left.
-        case 653:
-            impresso = "SUBSTR(COALESCE(" + bradesco + ", ' '), 1, 12)";
-            break;
-        case 246:
-            impresso = "CASE WHEN T.CODIGO_BANCO = 237 THEN " +
-                       f("NUMERO_TITULO_BRADESCO", "K.CARTEIRA_IMPRESSAO, " + numero) + " END";
-            break;
-        case 348:
-            impresso = f("NUMERO_TITULO_BRADESCO", "K.CARTEIRA_IMPRESSAO, " + numero);
-            break;
-        case 224:
-            impresso = "CASE WHEN T.CODIGO_BANCO = 237 THEN " + bradesco + " ELSE " + numeroOuZero +
-                       " END";
-            break;
-        case 707:
-            impresso = f("NUMERO_TITULO_BRADESCO", "K.VARIACAO, " + numero);
-            break;
-        case 399:
-            impresso = f("NUMERO_TITULO_HSBC", numero);
-            break;
-        case 637:
-            impresso = f("NUMERO_TITULO_HSBC", numeroOuZero);
-            break;
-        case 320:
-            impresso = "'0' || COALESCE(" +
-                       f("NUMERO_TITULO_BICBANCO", "A.CODIGO_AGENCIA, " + numero) + ", '')";
-            break;
-        case 409:
-            impresso = f("NUMERO_TITULO_UNIBANCO", numeroOuZero);
-            break;
-        case 422:
-            impresso = f("NUMERO_TITULO_SAFRA", numeroOuZero);
-            break;
-        case 453:
-            impresso = f("NUMERO_TITULO_RURAL",
-                         "C.IDENTIFICACAO_EMPRESA_COBRANCA, COALESCE(CASE WHEN LENGTH(" + numero +
-                             ") > 7 THEN SUBSTR(" + numero + ", LENGTH(" + numero + ") - 6) ELSE " +
-                             numero + " END, '0')");
-            break;
-        case 745:
-            impresso = f("NUMERO_TITULO_CITIBANK", numeroOuZero);
-            break;
-        case 33:
-        case 353:
-        case 4:
-            impresso = f("NUMERO_TITULO_SANTANDER", numeroOuZero);
-            break;
-        case 748:
-            impresso = f(
-                "NUMERO_TITULO_SICREDI",
-                "A.CODIGO_AGENCIA, C.POSTO_AGENCIA, COALESCE(C.CODIGO_CEDENTE, C.NUMERO_CONTA), " +
-                    numero);
-            break;
-        default:
-            impresso = numeroOuZero;
-            break;
+    QString impresso = QStringLiteral("{numeroOuZero}");
+    for (const NumeroImpresso& n : kNumerosImpressos)
+        if (std::find(n.bancos.begin(), n.bancos.end(), banco) != n.bancos.end())
+            impresso = QString::fromUtf8(n.expressao);
+    impresso.replace("{bradesco}", "{NUMERO_TITULO_BRADESCO}({carteira}, {numero})")
+        .replace("{carteira}", "COALESCE(NULLIF(TRIM(K.CARTEIRA_REMESSA), ''), K.CARTEIRA_IMPRESSAO)")
+        .replace("{numeroOuZero}", "COALESCE(T.NUMERO_TITULO_BANCO, '0')")
+        .replace("{numero}", "T.NUMERO_TITULO_BANCO");
+    static const QRegularExpression rotina(QStringLiteral("\\{(NUMERO_TITULO_[A-Z_]+)\\}"));
+    QString sql;
+    qsizetype fim = 0;
+    for (auto it = rotina.globalMatch(impresso); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        sql += impresso.mid(fim, m.capturedStart() - fim) +
+               dialeto().rotina("KORVA_FIN.PKG_REMESSA." + m.captured(1));
+        fim = m.capturedEnd();
     }
-    return "TRIM(CASE WHEN K.IMPRIME_BOLETO = 1 THEN " + impresso + " ELSE " + numeroOuZero +
-           " END)";
+    sql += impresso.mid(fim);
+    return "TRIM(CASE WHEN K.IMPRIME_BOLETO = 1 THEN " + sql +
+           " ELSE COALESCE(T.NUMERO_TITULO_BANCO, '0') END)";
 }
 
 const IndiceNumeros& ContextoImportacao::indiceImpressos(int banco) {

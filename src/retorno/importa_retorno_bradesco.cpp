@@ -1,39 +1,46 @@
 // Bradesco (237) CNAB 400 return. The factoring and fund layouts built on the Bradesco file
-// reuse its field table, its credit-date rule and its reason table.
+// reuse its record kinds, its credit-date rule and its reason table.
 #include "retorno/importa_retorno_bradesco.h"
 
-#include "cobranca/exportacoes.h"
 #include "frame/formatacao.h"
-#include "retorno/arquivo_retorno_detalhe.h"
+#include "retorno/contrato_importador.h"
 
 namespace cobranca {
 
-namespace {
+const TipoRegistro& CabecalhoRetornoBradesco() {
+    static const TipoRegistro t{"cabeçalho", TipoRegistro::Papel::Cabecalho, {{1, 2, "02"}}, {
+        {380, 385, ConversaoRetorno::Texto, Valor("dataCreditoCabecalho")},
+    }};
+    return t;
+}
 
-constexpr int kBradesco = 237;
+const TipoRegistro& DetalheRetornoBradesco() {
+    // clang-format off
+    static const TipoRegistro t{"detalhe", TipoRegistro::Papel::Detalhe, {{1, 1, "1"}}, {
+        { 21,  37, ConversaoRetorno::Texto,      Valor("identificacao")},
+        { 31,  36, ConversaoRetorno::Numero,     Valor("numeroConta")},
+        { 38,  62, ConversaoRetorno::Texto,      Coluna("SEU_NUMERO")},
+        { 38,  47, ConversaoRetorno::Numero,     Valor("chaveConta")},
+        { 48,  62, ConversaoRetorno::Numero,     Valor("chaveTitulo")},
+        { 71,  81, ConversaoRetorno::Texto,      Coluna("NOSSO_NUMERO")},
+        {109, 110, ConversaoRetorno::Numero,     Coluna("CODIGO_OCORRENCIA")},
+        {111, 116, ConversaoRetorno::DataDDMMAA, Coluna("DATA_MOVIMENTO")},
+        {111, 116, ConversaoRetorno::Texto,      Valor("dataOcorrencia")},
+        {176, 188, ConversaoRetorno::Dinheiro,   Coluna("VALOR_DESPESA")},  // tariff
+        {189, 201, ConversaoRetorno::Dinheiro,   Valor("outrasDespesas")},
+        {254, 266, ConversaoRetorno::Dinheiro,   Coluna("VALOR_PAGO")},
+        {296, 301, ConversaoRetorno::Texto,      Valor("dataCredito")},  // see CreditoBradesco
+        {319, 338, ConversaoRetorno::Texto,      Valor("motivos")},
+        {395, 400, ConversaoRetorno::Numero,     Coluna("LINHA")},
+    }};
+    // clang-format on
+    return t;
+}
 
-}  // namespace
-
-const CampoRetorno kCabecalhoBradesco[] = {
-    {380, 385, ConversaoRetorno::Texto, "dataCreditoCabecalho"},
-};
-
-const CampoRetorno kDetalheBradesco[] = {
-    {21, 37, ConversaoRetorno::Texto, "identificacao"},
-    {31, 36, ConversaoRetorno::Numero, "numeroConta"},
-    {38, 62, ConversaoRetorno::Texto, "SEU_NUMERO"},
-    {38, 47, ConversaoRetorno::Numero, "chaveConta"},
-    {48, 62, ConversaoRetorno::Numero, "chaveTitulo"},
-    {71, 81, ConversaoRetorno::Texto, "NOSSO_NUMERO"},
-    {109, 110, ConversaoRetorno::Numero, "CODIGO_OCORRENCIA"},
-    {111, 116, ConversaoRetorno::DataDDMMAA, "DATA_MOVIMENTO"},
-    {176, 188, ConversaoRetorno::Dinheiro, "VALOR_DESPESA"},  // tariff
-    {189, 201, ConversaoRetorno::Dinheiro, "outrasDespesas"},
-    {254, 266, ConversaoRetorno::Dinheiro, "VALOR_PAGO"},
-    {296, 301, ConversaoRetorno::Texto, "dataCredito"},  // DDMMYY, see CreditoBradesco
-    {319, 338, ConversaoRetorno::Texto, "motivos"},
-    {395, 400, ConversaoRetorno::Numero, "LINHA"},
-};
+const TipoRegistro& TrailerRetornoBradesco() {
+    static const TipoRegistro t{"trailer", TipoRegistro::Papel::Trailer, {{1, 1, "9"}}, {}};
+    return t;
+}
 
 const TabelaMotivos& MotivosBradesco() {
     static const TabelaMotivos tabela{
@@ -176,53 +183,41 @@ const TabelaMotivos& MotivosBradesco() {
     return tabela;
 }
 
-void SomaDespesasBradesco(LinhaImportada& l) {
+void SomaDespesasBradesco(PreparoLinha& l) {
     l.define("VALOR_DESPESA", Arredonda(l.numero("VALOR_DESPESA") + l.numero("outrasDespesas"), 2));
 }
 
-void CreditoBradesco(LinhaImportada& l) {
+void CreditoBradesco(PreparoLinha& l) {
+    EtapaDatas(l);
     // Secured billing is credited on the occurrence date.
-    QString fonte = l.caucionada() == 1 ? l.le(111, 116, ConversaoRetorno::Texto).toString()
-                                        : l.texto("dataCredito");
-    const QString cabecalho = l.leitura().memoria("dataCreditoCabecalho").toString();
+    QString fonte = l.caucionada() == 1 ? l.texto("dataOcorrencia") : l.texto("dataCredito");
+    const QString cabecalho = l.texto("dataCreditoCabecalho");
     if (fonte.isEmpty() && !cabecalho.isEmpty()) fonte = cabecalho;
     l.define("DATA_CREDITO", DataRetorno(fonte, ConversaoRetorno::DataDDMMAA));
 }
 
-void DetalheBradesco(LeituraRetorno& leitura, QStringView registro) {
-    LinhaImportada l(leitura, registro, kDetalheBradesco);
-    l.localizaTitulo();
-    l.localizaConta();
-    l.define("DATA_OPERACAO", l.valor("DATA_MOVIMENTO"));
-    SomaDespesasBradesco(l);
-    CreditoBradesco(l);
-    l.descreveMotivos(MotivosBradesco());
-    l.buscaDadosTitulo();
-    l.marcaExecucao();
-    l.posta();
-}
-
-void RegistroBradesco(LeituraRetorno& leitura, QStringView registro) {
-    if (registro.startsWith(u"02"))
-        leitura.guarda(registro, kCabecalhoBradesco);
-    else if (registro.startsWith(u'1'))
-        DetalheBradesco(leitura, registro);
-}
-
 const LeiauteRetorno& LeiauteBradesco() {
     static const LeiauteRetorno leiaute{
-        kBradesco,
-        QStringLiteral("Bradesco"),
-        {Recusa(QStringLiteral("Layout \"CNAB240\" não disponível para o Bradesco.")), LeArquivo(),
-         LeArquivo(), Ignora()},
-        RegistroBradesco,
+        .nome = "bradesco",
+        .banco = 237,
+        .nomeBanco = "Bradesco",
+        .layouts = {Recusa("Layout \"CNAB240\" não disponível para o Bradesco."), LeArquivo(),
+                    LeArquivo(), Ignora()},
+        .registros = {CabecalhoRetornoBradesco(), DetalheRetornoBradesco(),
+                      TrailerRetornoBradesco()},
+        .motivos = &MotivosBradesco(),
+        .etapas = {.datas = CreditoBradesco, .despesas = SomaDespesasBradesco},
     };
     return leiaute;
 }
 
+namespace {
+const RegistraLeiauteRetorno kRegistro(LeiauteBradesco());
+}  // namespace
+
 }  // namespace cobranca
 
 COBRANCA_EXPORTA void ex_importa_retorno_cobranca_bradesco(
-    cobranca::TF_ArquivoRetornoDetalhe& janela) {
-    cobranca::ImportaRetorno(janela, cobranca::LeiauteBradesco());
+    cobranca::ContratoImportador& importacao) {
+    cobranca::ImportaRetorno(importacao, cobranca::LeiauteBradesco());
 }

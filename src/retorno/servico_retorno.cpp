@@ -9,8 +9,8 @@
 #include "frame/mensagem.h"
 #include "frame/quadro.h"
 #include "frame/servico_host.h"
-#include "retorno/arquivo_retorno_detalhe.h"
-#include "retorno/registro_retorno.h"
+#include "retorno/contrato_importador.h"
+#include "retorno/cadastro_retorno.h"
 
 namespace cobranca {
 
@@ -19,9 +19,9 @@ namespace {
 RegistroGlobal registro("cobranca.servico.retorno",
                         [](QObject* app) -> QObject* { return new ServicoRetorno(app); });
 
-void exigeRetorno(ConjuntoDados& registro, qint64 sequencial) {
-    AbreRegistroRetorno(registro, sequencial);
-    if (registro.vazio()) throw Erro(QString("Retorno %1 não encontrado.").arg(sequencial));
+void exigeRetorno(ConjuntoDados& cadastro, qint64 sequencial) {
+    AbreCadastroRetorno(cadastro, sequencial);
+    if (cadastro.vazio()) throw Erro(QString("Retorno %1 não encontrado.").arg(sequencial));
 }
 
 }  // namespace
@@ -47,23 +47,23 @@ QVariantMap ServicoRetorno::retornoImportar(const QVariantMap& argumentos) {
         const qint64 sequencial = argumentos.value("retorno").toLongLong();
         const QString arquivo =
             QFileInfo(argumentos.value("arquivo").toString()).absoluteFilePath();
-        ConjuntoDados registro;
-        exigeRetorno(registro, sequencial);
-        if (registro.valor("EXCLUIDO").toInt() == 1)
+        ConjuntoDados cadastro;
+        exigeRetorno(cadastro, sequencial);
+        if (cadastro.valor("EXCLUIDO").toInt() == 1)
             throw Erro(QString("O retorno %1 foi excluído/ignorado.").arg(sequencial));
-        if (registro.valor("PROCESSADO").toInt() > 0)
+        if (cadastro.valor("PROCESSADO").toInt() > 0)
             throw Erro(QString("O retorno %1 já foi processado.").arg(sequencial));
         if (!QFileInfo(arquivo).isFile())
             throw Erro(QString("Arquivo não encontrado: %1").arg(arquivo));
 
-        TF_ArquivoRetornoDetalhe janela;
-        janela.RegistroRetorno = &registro;
-        connect(&janela.ProgressaoImportacao, &Progressao::mudou, this, &ServicoRetorno::progresso);
+        ContratoImportador importacao;
+        importacao.CadastroRetorno = &cadastro;
+        connect(&importacao.ProgressaoImportacao, &Progressao::mudou, this, &ServicoRetorno::progresso);
         QVariantMap resposta{{"retorno", sequencial}, {"importado", false}, {"linhas", 0}};
 
-        if (registro.valor("NUMERO_CONTA").isNull()) {
-            janela.ExibeMensagem(
-                TF_ArquivoRetornoDetalhe::erro,
+        if (cadastro.valor("NUMERO_CONTA").isNull()) {
+            importacao.ExibeMensagem(
+                ContratoImportador::erro,
                 QStringLiteral("Cota Corrente não informada! Por favor, verifique! "));
             return resposta;
         }
@@ -71,7 +71,7 @@ QVariantMap ServicoRetorno::retornoImportar(const QVariantMap& argumentos) {
             "SELECT TIPO_REMESSA, COALESCE(UTILIZA_COBREBEMX, 0) AS UTILIZA_COBREBEMX, "
             "LAYOUT_RETORNO FROM KORVA_FIN.CONTA_CORRENTE "
             "WHERE SEQUENCIAL_CONTA_CORRENTE = :conta");
-        conta.bind("conta", registro.valor("SEQUENCIAL_CONTA_CORRENTE")).executa();
+        conta.bind("conta", cadastro.valor("SEQUENCIAL_CONTA_CORRENTE")).executa();
         QVariant layoutConta;
         if (conta.proxima()) {
             const QString tipo = conta.valor(0).toString().trimmed().toUpper();
@@ -88,29 +88,29 @@ QVariantMap ServicoRetorno::retornoImportar(const QVariantMap& argumentos) {
             }
         }
 
-        janela.AbreRetorno();
-        if (!janela.cdsRetorno.vazio() && !argumentos.value("sobrepor").toBool())
+        importacao.AbreRetorno();
+        if (!importacao.cdsRetorno.vazio() && !argumentos.value("sobrepor").toBool())
             throw Erro(QString("O retorno %1 já tem %2 linha(s) importada(s); use --sobrepor para "
                                "substituí-las.")
                            .arg(sequencial)
-                           .arg(janela.cdsRetorno.quantidade()));
+                           .arg(importacao.cdsRetorno.quantidade()));
         const int layout = argumentos.value("layout", -1).toInt();
-        janela.rgLayout.ItemIndex = layout >= 0            ? layout
+        importacao.rgLayout.ItemIndex = layout >= 0            ? layout
                                     : layoutConta.isNull() ? 1
                                                            : layoutConta.toInt();
-        janela.ArquivoImportado = arquivo;
+        importacao.ArquivoImportado = arquivo;
 
-        janela.ExcluiLinhasRetorno();
-        const bool importado = janela.ImportaPeloNome();
-        if (registro.alteracoesPendentes() > 0 ||
-            registro.estado() != ConjuntoDados::Estado::Navegando)
-            if (registro.aplicaAtualizacoes() > 0) throw ErroBanco(registro.ultimoErro());
+        importacao.ExcluiLinhasRetorno();
+        const bool importado = importacao.ImportaPeloNome();
+        if (cadastro.alteracoesPendentes() > 0 ||
+            cadastro.estado() != ConjuntoDados::Estado::Navegando)
+            if (cadastro.aplicaAtualizacoes() > 0) throw ErroBanco(cadastro.ultimoErro());
 
         QVariantList descartadas;
-        for (const LinhaDescartada& d : janela.LinhasDescartadas())
+        for (const LinhaDescartada& d : importacao.LinhasDescartadas())
             descartadas << QVariantMap{{"linha", d.linha}, {"motivo", d.motivo}};
         resposta["importado"] = importado;
-        resposta["linhas"] = janela.cdsRetorno.quantidade();
+        resposta["linhas"] = importacao.cdsRetorno.quantidade();
         resposta["descartadas"] = descartadas;
         return resposta;
     });
@@ -119,8 +119,8 @@ QVariantMap ServicoRetorno::retornoImportar(const QVariantMap& argumentos) {
 QVariantMap ServicoRetorno::retornoLinhas(const QVariantMap& argumentos) {
     return ServicoHost::protege([&] {
         const qint64 sequencial = argumentos.value("retorno").toLongLong();
-        ConjuntoDados registro;
-        exigeRetorno(registro, sequencial);
+        ConjuntoDados cadastro;
+        exigeRetorno(cadastro, sequencial);
         const QStringList& colunas = ColunasArquivoRetorno();
         Consulta q("SELECT " + colunas.join(", ") +
                    " FROM KORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :retorno "

@@ -23,7 +23,7 @@
 #include "frame/global_library.h"
 #include "frame/mensagem.h"
 #include "frame/rotinas_banco.h"
-#include "retorno/arquivo_retorno_detalhe.h"
+#include "retorno_ui/arquivo_retorno_detalhe.h"
 #include "retorno_ui/grade_retorno.h"
 
 namespace cobranca {

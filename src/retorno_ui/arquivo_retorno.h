@@ -99,6 +99,6 @@ class TF_ArquivoRetorno : public TCF_EntryGrid7 {
 };
 
 // Builds the detail window for the registry (defined with the detail window).
-QDialog* CriaDetalheRetorno(TF_ArquivoRetorno& registro, QWidget* dono);
+QDialog* CriaDetalheRetorno(TF_ArquivoRetorno& cadastro, QWidget* dono);
 
 }  // namespace cobranca

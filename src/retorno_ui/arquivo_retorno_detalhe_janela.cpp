@@ -33,10 +33,10 @@
 #include "frame/global_library.h"
 #include "frame/mensagem.h"
 #include "frame/rotinas_banco.h"
-#include "retorno/arquivo_retorno_detalhe.h"
 #include "retorno/campos_retorno.h"
 #include "retorno/cobrebemx.h"
 #include "retorno_ui/arquivo_retorno.h"
+#include "retorno_ui/arquivo_retorno_detalhe.h"
 #include "retorno_ui/grade_retorno.h"
 #include "retorno_ui/processamento_retorno.h"
 
@@ -161,17 +161,25 @@ TF_ArquivoRetornoDetalhe::Ganchos& TF_ArquivoRetornoDetalhe::ganchos() {
     return g;
 }
 
-QDialog* CriaDetalheRetorno(TF_ArquivoRetorno& registro, QWidget* dono) {
+QDialog* CriaDetalheRetorno(TF_ArquivoRetorno& cadastro, QWidget* dono) {
     auto* d = new TF_ArquivoRetornoDetalhe(dono);
-    d->Registro = &registro;
-    d->RegistroRetorno = registro.Main_CDS;
-    registro.kvDataControl->setButtonPost(d->B_Grava);
-    registro.kvDataControl->setButtonPostInsert(d->B_Novo);
-    registro.kvDataControl->setFirstTabField(d->DBEContaCorrente);
+    d->JanelaCadastro = &cadastro;
+    d->CadastroRetorno = cadastro.Main_CDS;
+    cadastro.kvDataControl->setButtonPost(d->B_Grava);
+    cadastro.kvDataControl->setButtonPostInsert(d->B_Novo);
+    cadastro.kvDataControl->setFirstTabField(d->DBEContaCorrente);
     return d;
 }
 
 // Building the window -------------------------------------------------------------------------
+
+TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(QWidget* pai) : TCF_DetailGrid7(pai) {
+    setObjectName("F_ArquivoRetornoDetalhe");
+    setWindowTitle(QStringLiteral("Importação do Arquivo Retorno"));
+    montaJanela();
+}
+
+TF_ArquivoRetornoDetalhe::~TF_ArquivoRetornoDetalhe() = default;
 
 void TF_ArquivoRetornoDetalhe::montaJanela() {
     B_ImportarArquivo = criaBotao("B_ImportarArquivo", QStringLiteral("&Importar Arquivo"),
@@ -217,12 +225,12 @@ void TF_ArquivoRetornoDetalhe::montaJanela() {
         ExecutaProtegido([this] { cxDBDateEditDATA->setDateTime(DataHoraServidor()); });
     });
     connect(cxDBDateEditDATA, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& dt) {
-        if (!temRegistro(RegistroRetorno)) return;
-        if (RegistroRetorno->valor("DATA").toDateTime() == dt) return;
+        if (!temRegistro(CadastroRetorno)) return;
+        if (CadastroRetorno->valor("DATA").toDateTime() == dt) return;
         ExecutaProtegido([this, dt] {
-            if (RegistroRetorno->estado() == ConjuntoDados::Estado::Navegando)
-                RegistroRetorno->edita();
-            RegistroRetorno->defineValor("DATA", dt);
+            if (CadastroRetorno->estado() == ConjuntoDados::Estado::Navegando)
+                CadastroRetorno->edita();
+            CadastroRetorno->defineValor("DATA", dt);
         });
     });
     DBText1 = new QLabel(pnlTopo);
@@ -269,7 +277,7 @@ void TF_ArquivoRetornoDetalhe::montaJanela() {
     kvPesquisa1->OnParam = [this] {
         TQuorvane* o = kvPesquisa1->QuorvaneOptions();
         const QVariant empresa =
-            RegistroRetorno ? RegistroRetorno->valor("CODIGO_EMPRESA") : QVariant(0);
+            CadastroRetorno ? CadastroRetorno->valor("CODIGO_EMPRESA") : QVariant(0);
         o->ParamByName("banco")->Value = CodigoBanco();
         o->ParamByName("empresa")->Value = empresa;
         o->ParamByName("matriz")->Value = empresa;
@@ -574,8 +582,8 @@ void TF_ArquivoRetornoDetalhe::montaJanela() {
 
     // Lines: the company of the return for lines without one; the log goes with the last line.
     cdsRetorno.antesPostar = [this](ConjuntoDados& c) {
-        if (RegistroRetorno && c.valor("CODIGO_EMPRESA").toInt() == 0)
-            c.defineValor("CODIGO_EMPRESA", RegistroRetorno->valor("CODIGO_EMPRESA"));
+        if (CadastroRetorno && c.valor("CODIGO_EMPRESA").toInt() == 0)
+            c.defineValor("CODIGO_EMPRESA", CadastroRetorno->valor("CODIGO_EMPRESA"));
     };
     cdsRetorno.aposPostar = [this](ConjuntoDados& c) {
         if (aplicaAoPostar_ && c.aplicaAtualizacoes() > 0) throw ErroBanco(c.ultimoErro());
@@ -690,13 +698,13 @@ QVariant TF_ArquivoRetornoDetalhe::coresLinha(const ConjuntoDados& d, int linha,
 // Start-up --------------------------------------------------------------------------------------
 
 bool TF_ArquivoRetornoDetalhe::somenteLeitura() const {
-    return !RegistroRetorno || RegistroRetorno->valor("PROCESSADO").toInt() > 0 ||
-           RegistroRetorno->valor("EXCLUIDO").toInt() > 0;
+    return !CadastroRetorno || CadastroRetorno->valor("PROCESSADO").toInt() > 0 ||
+           CadastroRetorno->valor("EXCLUIDO").toInt() > 0;
 }
 
 void TF_ArquivoRetornoDetalhe::FormShow() {
-    if (!temRegistro(RegistroRetorno)) return;
-    ConjuntoDados& r = *RegistroRetorno;
+    if (!temRegistro(CadastroRetorno)) return;
+    ConjuntoDados& r = *CadastroRetorno;
     aplicaAoPostar_ = true;
     processou = 0;
     utiliza_cobrebemx = 0;
@@ -753,7 +761,7 @@ void TF_ArquivoRetornoDetalhe::FormShow() {
     cdsLogItem.abre();
     DBText2->setText(cdsLog.vazio() ? QString()
                                     : cdsLog.valorEm(0, cdsLog.indiceCampo("ARQUIVO")).toString());
-    if (Registro) Registro->CarregaDiretorioRetorno(r.valor("CODIGO_EMPRESA").toInt());
+    if (JanelaCadastro) JanelaCadastro->CarregaDiretorioRetorno(r.valor("CODIGO_EMPRESA").toInt());
 
     // 4 and 5. Editable unless processed or ignored.
     const bool temLinhas = !cdsRetorno.vazio();
@@ -828,8 +836,8 @@ void TF_ArquivoRetornoDetalhe::MostraPainel(const QString& tipoRemessa) {
 }
 
 QString TF_ArquivoRetornoDetalhe::tipoRemessaDoRetorno() {
-    if (!RegistroRetorno) return {};
-    ConjuntoDados& r = *RegistroRetorno;
+    if (!CadastroRetorno) return {};
+    ConjuntoDados& r = *CadastroRetorno;
     qint64 conta = chave(r.valor("SEQUENCIAL_CONTA_CORRENTE"));
     if (conta <= 0) {
         // By number, company (any when 0) and bank (any when 0).
@@ -858,8 +866,8 @@ QString TF_ArquivoRetornoDetalhe::tipoRemessaDoRetorno() {
 // Account ---------------------------------------------------------------------------------------
 
 void TF_ArquivoRetornoDetalhe::limpaConta() {
-    if (!RegistroRetorno) return;
-    ConjuntoDados& r = *RegistroRetorno;
+    if (!CadastroRetorno) return;
+    ConjuntoDados& r = *CadastroRetorno;
     if (r.estado() == ConjuntoDados::Estado::Navegando) r.edita();
     r.defineValor("NUMERO_CONTA", QVariant());
     DBEContaCorrente->clear();
@@ -867,7 +875,7 @@ void TF_ArquivoRetornoDetalhe::limpaConta() {
 }
 
 void TF_ArquivoRetornoDetalhe::abreContaCorrente(qint64 numero, qint64 chaveConta) {
-    const QVariant empresa = RegistroRetorno->valor("CODIGO_EMPRESA");
+    const QVariant empresa = CadastroRetorno->valor("CODIGO_EMPRESA");
     qryContaCorrente.fecha();
     qryContaCorrente.defineParametro("BANCO", codigo_banco);
     qryContaCorrente.defineParametro("NUMERO", numero);
@@ -880,8 +888,8 @@ void TF_ArquivoRetornoDetalhe::abreContaCorrente(qint64 numero, qint64 chaveCont
 }
 
 void TF_ArquivoRetornoDetalhe::ResolveConta(qint64 escolhida) {
-    if (!temRegistro(RegistroRetorno)) return;
-    ConjuntoDados& r = *RegistroRetorno;
+    if (!temRegistro(CadastroRetorno)) return;
+    ConjuntoDados& r = *CadastroRetorno;
     DBEContaCorrente->gravaCampo();
     const qint64 numero = SomenteDigitos(DBEContaCorrente->text()).toLongLong();
     if (numero == 0 && escolhida == 0) return;
@@ -971,7 +979,7 @@ void TF_ArquivoRetornoDetalhe::ResolveConta(qint64 escolhida) {
 }
 
 void TF_ArquivoRetornoDetalhe::postaRegistro() {
-    ConjuntoDados& r = *RegistroRetorno;
+    ConjuntoDados& r = *CadastroRetorno;
     if (r.estado() == ConjuntoDados::Estado::Navegando && r.alteracoesPendentes() == 0) return;
     r.posta();
     const int erros = r.aplicaAtualizacoes(0);
@@ -982,8 +990,8 @@ void TF_ArquivoRetornoDetalhe::postaRegistro() {
 // Lines -----------------------------------------------------------------------------------------
 
 bool TF_ArquivoRetornoDetalhe::PodeCorrigir() const {
-    if (!RegistroRetorno || !cdsRetorno.ativo() || cdsRetorno.vazio()) return false;
-    return codigo_banco == 341 && RegistroRetorno->valor("PROCESSADO").toInt() == 0 &&
+    if (!CadastroRetorno || !cdsRetorno.ativo() || cdsRetorno.vazio()) return false;
+    return codigo_banco == 341 && CadastroRetorno->valor("PROCESSADO").toInt() == 0 &&
            cdsRetorno.valor("CODIGO_OCORRENCIA").toInt() == 16 &&
            cdsRetorno.valor("MOTIVO_REJEICAO").toString().left(32) == kCorrecaoItau;
 }
@@ -1003,7 +1011,7 @@ void TF_ArquivoRetornoDetalhe::AtualizaBotoesLinhas() {
 void TF_ArquivoRetornoDetalhe::botoesAposImportar() {
     const bool linhaAtual = cdsRetorno.ativo() && cdsRetorno.posicao() >= 0;
     const bool temLinhas = cdsRetorno.ativo() && !cdsRetorno.vazio();
-    const bool processado = !RegistroRetorno || RegistroRetorno->valor("PROCESSADO").toInt() > 0;
+    const bool processado = !CadastroRetorno || CadastroRetorno->valor("PROCESSADO").toInt() > 0;
     DBEContaCorrente->setReadOnly(linhaAtual);
     kvPesquisa1->setEnabled(!linhaAtual);
     B_Corrige->setEnabled(PodeCorrigir());
@@ -1152,19 +1160,19 @@ void TF_ArquivoRetornoDetalhe::closeEvent(QCloseEvent* e) {
 // Import ----------------------------------------------------------------------------------------
 
 QString TF_ArquivoRetornoDetalhe::diretorioRetorno() const {
-    if (Registro) return Registro->DiretorioRetorno;
+    if (JanelaCadastro) return JanelaCadastro->DiretorioRetorno;
     const QVariant d = Consulta(QStringLiteral("SELECT DIRETORIO_RETORNO FROM KORVA_FIN.PARAMETROS "
                                                "WHERE CODIGO_EMPRESA = :empresa"))
-                           .bind("empresa", RegistroRetorno->valor("CODIGO_EMPRESA"))
+                           .bind("empresa", CadastroRetorno->valor("CODIGO_EMPRESA"))
                            .valorUnico();
     return d.toString();
 }
 
 void TF_ArquivoRetornoDetalhe::salvaDiretorio(const QString& arquivo) {
     const QString pasta = QFileInfo(arquivo).absolutePath();
-    const int empresa = RegistroRetorno->valor("CODIGO_EMPRESA").toInt();
-    if (Registro) {
-        Registro->SalvaDiretorioRetorno(empresa, pasta);
+    const int empresa = CadastroRetorno->valor("CODIGO_EMPRESA").toInt();
+    if (JanelaCadastro) {
+        JanelaCadastro->SalvaDiretorioRetorno(empresa, pasta);
         return;
     }
     Consulta(QStringLiteral("UPDATE KORVA_FIN.PARAMETROS SET DIRETORIO_RETORNO = :pasta "
@@ -1175,8 +1183,8 @@ void TF_ArquivoRetornoDetalhe::salvaDiretorio(const QString& arquivo) {
 }
 
 void TF_ArquivoRetornoDetalhe::B_ImportarArquivoClick() {
-    if (!temRegistro(RegistroRetorno)) return;
-    ConjuntoDados& r = *RegistroRetorno;
+    if (!temRegistro(CadastroRetorno)) return;
+    ConjuntoDados& r = *CadastroRetorno;
     // 1.
     if (semConta(r.valor("NUMERO_CONTA"))) {
         ExibeMensagem(erro, QStringLiteral("Cota Corrente não informada! Por favor, verifique! "));
@@ -1218,7 +1226,7 @@ void TF_ArquivoRetornoDetalhe::B_ImportarArquivoClick() {
             throw Erro(
                 QStringLiteral("O envio de arquivos ao serviço de cobrança não está disponível."));
         ganchos().enviaPlugBoleto(*this, texto);
-        if (Registro) Registro->ReabreLista();
+        if (JanelaCadastro) JanelaCadastro->ReabreLista();
         abrePlugBoleto();
         AbreRetorno();
         return;
@@ -1278,7 +1286,7 @@ bool TF_ArquivoRetornoDetalhe::ImportaCobreBemX() {
     // 1. The file name, against the bank's prefixes and extensions.
     if (!NomeArquivoPadraoBanco(banco, ArquivoImportado)) {
         const QString nome =
-            Registro ? Registro->lblBanco->text() : RegistroRetorno->valor("NOME_BANCO").toString();
+            JanelaCadastro ? JanelaCadastro->lblBanco->text() : CadastroRetorno->valor("NOME_BANCO").toString();
         ExibeMensagem(alerta, QStringLiteral("Nome do arquivo fora do padrão para o ") + nome +
                                   QStringLiteral(".\rVerifique os prefixos e extensões de retorno, "
                                                  "cadastrados no Banco."));
@@ -1288,7 +1296,7 @@ bool TF_ArquivoRetornoDetalhe::ImportaCobreBemX() {
     CobreBemX = std::make_unique<ContaCorrenteCobreBemX>();
     ContaCorrenteCobreBemX& c = *CobreBemX;
     if (!qryContaCorrente.ativo() || qryContaCorrente.vazio())
-        abreContaCorrente(0, chave(RegistroRetorno->valor("SEQUENCIAL_CONTA_CORRENTE")));
+        abreContaCorrente(0, chave(CadastroRetorno->valor("SEQUENCIAL_CONTA_CORRENTE")));
     if (!qryContaCorrente.vazio()) {
         c.CodigoAgencia = qryContaCorrente.valor("CODIGO_AGENCIA").toString() + "-" +
                           qryContaCorrente.valor("DIGITO_AGENCIA").toString();
@@ -1386,7 +1394,7 @@ bool TF_ArquivoRetornoDetalhe::ImportaCobreBemX() {
 
 void TF_ArquivoRetornoDetalhe::atualizaContagensRegistro() {
     // The list's counts and state of this return, without a pending change to save.
-    ConjuntoDados& r = *RegistroRetorno;
+    ConjuntoDados& r = *CadastroRetorno;
     Consulta q(QStringLiteral(
         "SELECT COALESCE(MAX(COALESCE(PROCESSADO, 0)), 0), COALESCE(SUM(IMPORTADOS), 0), "
         "COALESCE(SUM(REJEITADOS), 0), COALESCE(SUM(COALESCE(EXCLUIDO, 0)), 0) "
@@ -1414,7 +1422,7 @@ void TF_ArquivoRetornoDetalhe::atualizaContagensRegistro() {
 // Processing ------------------------------------------------------------------------------------
 
 void TF_ArquivoRetornoDetalhe::B_ProcessarRetornoClick() {
-    if (!temRegistro(RegistroRetorno)) return;
+    if (!temRegistro(CadastroRetorno)) return;
     processou = 1;
     if (codigo_banco == 341) {
         cdsErros.fecha();

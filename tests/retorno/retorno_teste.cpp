@@ -4,18 +4,9 @@
 
 #include "frame/consulta.h"
 #include "frame/cp1252.h"
-#include "retorno/registro_retorno.h"
+#include "retorno/cadastro_retorno.h"
 
 namespace teste {
-
-QString registro(std::initializer_list<std::pair<int, QString>> campos, int largura) {
-    QString r(largura, u' ');
-    for (const auto& [posicao, texto] : campos) {
-        EXPECT_LE(posicao - 1 + texto.size(), largura) << texto.toStdString();
-        r.replace(posicao - 1, texto.size(), texto);
-    }
-    return r;
-}
 
 void RetornoTeste::SetUp() {
     BancoTeste::SetUp();
@@ -115,23 +106,23 @@ void RetornoTeste::SetUp() {
         "CODIGO_INSTRUCAO_COBRANCA) VALUES (1, 237, 6, 60), (2, 237, 2, 61), (3, 237, 9, 62), "
         "(4, 237, 1, 1)");
     ASSERT_TRUE(pasta.isValid());
-    janela = std::make_unique<cobranca::TF_ArquivoRetornoDetalhe>();
+    importacao = std::make_unique<cobranca::ContratoImportador>();
 }
 
 void RetornoTeste::TearDown() {
-    janela.reset();
-    registroRetorno.reset();
+    importacao.reset();
+    cadastroRetorno.reset();
     roteiro.reset();
     BancoTeste::TearDown();
 }
 
 void RetornoTeste::novoRetorno(int banco, qint64 numeroConta) {
     const qint64 sequencial = cobranca::NovoRetorno(banco, numeroConta);
-    registroRetorno = std::make_unique<cobranca::ConjuntoDados>();
-    cobranca::AbreRegistroRetorno(*registroRetorno, sequencial);
-    ASSERT_EQ(registroRetorno->quantidade(), 1);
-    janela->RegistroRetorno = registroRetorno.get();
-    janela->AbreRetorno();
+    cadastroRetorno = std::make_unique<cobranca::ConjuntoDados>();
+    cobranca::AbreCadastroRetorno(*cadastroRetorno, sequencial);
+    ASSERT_EQ(cadastroRetorno->quantidade(), 1);
+    importacao->CadastroRetorno = cadastroRetorno.get();
+    importacao->AbreRetorno();
 }
 
 QString RetornoTeste::arquivoBytes(const QString& nome, const QByteArray& bytes) {
@@ -149,16 +140,16 @@ QString RetornoTeste::arquivo(const QString& nome, const QStringList& linhas) {
 }
 
 bool RetornoTeste::importa(const QString& caminho, int layout) {
-    janela->ArquivoImportado = caminho;
-    janela->rgLayout.ItemIndex = layout;
-    janela->ExcluiLinhasRetorno();
-    return janela->ImportaPeloNome();
+    importacao->ArquivoImportado = caminho;
+    importacao->rgLayout.ItemIndex = layout;
+    importacao->ExcluiLinhasRetorno();
+    return importacao->ImportaPeloNome();
 }
 
 void RetornoTeste::linhaEmEdicao(const QVariantMap& valores) {
-    janela->cdsRetorno.acrescenta();
+    importacao->cdsRetorno.acrescenta();
     for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-        janela->cdsRetorno.defineValor(it.key(), it.value());
+        importacao->cdsRetorno.defineValor(it.key(), it.value());
 }
 
 QVariant RetornoTeste::consultaUm(const QString& sql) {

@@ -7,14 +7,12 @@
 #include <utility>
 
 #include "comum/banco_teste.h"
+#include "comum/registros_retorno.h"
 #include "frame/conjunto_dados.h"
 #include "frame/mensagem.h"
-#include "retorno/arquivo_retorno_detalhe.h"
+#include "retorno/contrato_importador.h"
 
 namespace teste {
-
-// A record of the given width, blank, with each text written from its position (from 1).
-QString registro(std::initializer_list<std::pair<int, QString>> campos, int largura = 400);
 
 // The ledger of the return tests, on both backends:
 //   bank 237 (prefix CB, extension RET, importer ex_importa_retorno_cobranca_bradesco),
@@ -44,8 +42,8 @@ class RetornoTeste : public BancoTeste {
     QVariant consultaUm(const QString& sql);
 
     std::unique_ptr<cobranca::RoteiroMensagens> roteiro;
-    std::unique_ptr<cobranca::ConjuntoDados> registroRetorno;
-    std::unique_ptr<cobranca::TF_ArquivoRetornoDetalhe> janela;
+    std::unique_ptr<cobranca::ConjuntoDados> cadastroRetorno;
+    std::unique_ptr<cobranca::ContratoImportador> importacao;
     QTemporaryDir pasta;
 };
 

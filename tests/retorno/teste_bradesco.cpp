@@ -74,7 +74,7 @@ class Bradesco : public teste::RetornoTeste {
         Consulta q(
             "SELECT * FROM KORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :r "
             "ORDER BY LINHA, ID_ARQUIVO_RETORNO");
-        q.bind("r", janela->SequencialRetorno()).executa();
+        q.bind("r", importacao->SequencialRetorno()).executa();
         std::vector<QSqlRecord> r;
         while (q.proxima()) r.push_back(q.registro());
         return r;
@@ -83,14 +83,14 @@ class Bradesco : public teste::RetornoTeste {
         return consultaUm(
                    QString(
                        "SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = %1")
-                       .arg(janela->SequencialRetorno()))
+                       .arg(importacao->SequencialRetorno()))
             .toInt();
     }
     QVariant valorLog(const char* coluna) {
         return consultaUm(
             QString("SELECT %1 FROM KORVA_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = %2")
                 .arg(coluna)
-                .arg(janela->SequencialRetorno()));
+                .arg(importacao->SequencialRetorno()));
     }
     bool importaDetalhes(const QList<Detalhe>& detalhes, bool comCabecalho = true) {
         QStringList linhas;
@@ -107,7 +107,7 @@ TEST_P(Bradesco, LiquidacaoCompleta) {
     const auto linhas = linhasGravadas();
     ASSERT_EQ(linhas.size(), 1u);
     const QSqlRecord& l = linhas[0];
-    EXPECT_EQ(l.value("SEQUENCIAL_RETORNO").toLongLong(), janela->SequencialRetorno());
+    EXPECT_EQ(l.value("SEQUENCIAL_RETORNO").toLongLong(), importacao->SequencialRetorno());
     EXPECT_EQ(l.value("SEU_NUMERO").toString(), "0000000010000000000001001");
     EXPECT_EQ(l.value("NOSSO_NUMERO").toString(), "00000012345");
     EXPECT_EQ(l.value("SEQUENCIAL_TITULO_RECEBER").toLongLong(), 1001);
@@ -143,13 +143,13 @@ TEST_P(Bradesco, LiquidacaoCompleta) {
     EXPECT_EQ(logs(), 1);
     EXPECT_EQ(valorLog("REGISTROS").toInt(), 1);
     EXPECT_EQ(valorLog("ESTRUTURA").toString(), "OK");
-    EXPECT_EQ(valorLog("ARQUIVO").toString(), janela->ArquivoImportado);
+    EXPECT_EQ(valorLog("ARQUIVO").toString(), importacao->ArquivoImportado);
     EXPECT_EQ(valorLog("IMPORTADOS").toInt(), 0);
     EXPECT_EQ(valorLog("EXCLUIDO").toInt(), 0);
     EXPECT_EQ(roteiro->conta(mtInformacao, kFimImportacao), 1);
-    EXPECT_TRUE(janela->LinhasDescartadas().isEmpty());
-    EXPECT_EQ(registroRetorno->valor("NOME_ARQUIVO").toString(), "CB150101.RET");
-    EXPECT_EQ(registroRetorno->valor("TOTAL_REGISTROS").toInt(), 0);
+    EXPECT_TRUE(importacao->LinhasDescartadas().isEmpty());
+    EXPECT_EQ(cadastroRetorno->valor("NOME_ARQUIVO").toString(), "CB150101.RET");
+    EXPECT_EQ(cadastroRetorno->valor("TOTAL_REGISTROS").toInt(), 0);
 }
 
 TEST_P(Bradesco, OcorrenciasEMotivos) {
@@ -285,7 +285,7 @@ TEST_P(Bradesco, CasosDeBorda) {
     EXPECT_EQ(l[0].value("SEQUENCIAL_TITULO_RECEBER").toLongLong(), 1001);
     EXPECT_EQ(l[3].value("SEQUENCIAL_TITULO_RECEBER").toLongLong(), 1001);
     EXPECT_DOUBLE_EQ(l[3].value("VALOR_PAGO").toDouble(), 120.00);
-    EXPECT_TRUE(janela->LinhasDescartadas().isEmpty());
+    EXPECT_TRUE(importacao->LinhasDescartadas().isEmpty());
 }
 
 TEST_P(Bradesco, ArquivosSemDetalhe) {
@@ -302,7 +302,7 @@ TEST_P(Bradesco, ArquivosSemDetalhe) {
     for (const auto& c : casos) {
         roteiro->limpa();
         ASSERT_TRUE(importa(arquivoBytes("CB000000.RET", c.conteudo))) << c.descricao;
-        EXPECT_EQ(janela->cdsRetorno.quantidade(), 0) << c.descricao;
+        EXPECT_EQ(importacao->cdsRetorno.quantidade(), 0) << c.descricao;
         EXPECT_EQ(logs(), 1) << c.descricao;
         EXPECT_EQ(valorLog("REGISTROS").toInt(), 0) << c.descricao;
         EXPECT_EQ(roteiro->conta(mtInformacao, kFimImportacao), 1) << c.descricao;
@@ -326,9 +326,9 @@ TEST_P(Bradesco, LayoutsDoGrupo) {
     for (const auto& c : casos) {
         roteiro->limpa();
         Consulta("DELETE FROM KORVA_FIN.LOG_RETORNO").executa();
-        janela->cdsLog.fecha();
+        importacao->cdsLog.fecha();
         EXPECT_EQ(importa(caminho, c.item), c.le) << c.item;
-        EXPECT_EQ(janela->cdsRetorno.quantidade(), c.le ? 1 : 0) << c.item;
+        EXPECT_EQ(importacao->cdsRetorno.quantidade(), c.le ? 1 : 0) << c.item;
         EXPECT_EQ(logs(), c.le ? 1 : 0) << c.item;
         if (c.aviso) {
             EXPECT_EQ(roteiro->conta(mtAdvertencia, QString::fromUtf8(c.aviso)), 1) << c.item;
@@ -350,7 +350,7 @@ TEST_P(Bradesco, NomeForaDoPadraoApagaAsLinhasAntigas) {
                              "Verifique os prefixos e extensões de retorno, cadastrados no Banco."),
               1);
     EXPECT_TRUE(linhasGravadas().empty());
-    EXPECT_EQ(janela->cdsRetorno.quantidade(), 0);
+    EXPECT_EQ(importacao->cdsRetorno.quantidade(), 0);
 }
 
 TEST_P(Bradesco, ArquivoBinarioRecusado) {
@@ -366,9 +366,9 @@ TEST_P(Bradesco, ArquivoBinarioRecusado) {
 }
 
 TEST_P(Bradesco, ArquivoQueNaoAbre) {
-    janela->ArquivoImportado = pasta.filePath("CB999999.RET");
-    janela->ExcluiLinhasRetorno();
-    EXPECT_THROW(janela->ImportaPeloNome(), Erro);
+    importacao->ArquivoImportado = pasta.filePath("CB999999.RET");
+    importacao->ExcluiLinhasRetorno();
+    EXPECT_THROW(importacao->ImportaPeloNome(), Erro);
     EXPECT_EQ(logs(), 0);
 }
 
@@ -382,11 +382,11 @@ TEST_P(Bradesco, LinhasDescartadasContadasENomeadas) {
     ASSERT_TRUE(importa(arquivo("CB150101.RET", {cabecalho(), boa.texto(), truncada, outra.texto(),
                                                  curta, trailer("000006")})));
     EXPECT_EQ(linhasGravadas().size(), 2u);
-    ASSERT_EQ(janela->LinhasDescartadas().size(), 2);
-    EXPECT_EQ(janela->LinhasDescartadas()[0].linha, 3);
-    EXPECT_EQ(janela->LinhasDescartadas()[0].motivo,
+    ASSERT_EQ(importacao->LinhasDescartadas().size(), 2);
+    EXPECT_EQ(importacao->LinhasDescartadas()[0].linha, 3);
+    EXPECT_EQ(importacao->LinhasDescartadas()[0].motivo,
               "registro com 200 posições; o leiaute lê até a posição 400.");
-    EXPECT_EQ(janela->LinhasDescartadas()[1].linha, 5);
+    EXPECT_EQ(importacao->LinhasDescartadas()[1].linha, 5);
     EXPECT_EQ(roteiro->conta(mtAdvertencia, kFimImportacao +
                                                 "\r\n\r\nAtenção: 2 linhas do arquivo não foram "
                                                 "importadas: 3, 5. Veja os erros do retorno."),
@@ -397,7 +397,7 @@ TEST_P(Bradesco, LinhasDescartadasContadasENomeadas) {
         "SELECT E.LINHA, E.MENSAGEM FROM KORVA_FIN.LOG_RETORNO_ERRO E "
         "JOIN KORVA_FIN.LOG_RETORNO L ON L.ID_LOG_RETORNO = E.ID_LOG_RETORNO "
         "WHERE L.SEQUENCIAL_RETORNO = :r ORDER BY E.LINHA");
-    q.bind("r", janela->SequencialRetorno()).executa();
+    q.bind("r", importacao->SequencialRetorno()).executa();
     ASSERT_TRUE(q.proxima());
     EXPECT_EQ(q.valor(0).toInt(), 3);
     EXPECT_EQ(q.valor(1).toString(),
@@ -409,7 +409,7 @@ TEST_P(Bradesco, LinhasDescartadasContadasENomeadas) {
 
     // A clean import of the same return leaves no error rows of the earlier one.
     ASSERT_TRUE(importaDetalhes({boa}));
-    EXPECT_TRUE(janela->LinhasDescartadas().isEmpty());
+    EXPECT_TRUE(importacao->LinhasDescartadas().isEmpty());
     EXPECT_EQ(consultaUm("SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO_ERRO").toInt(), 0);
     EXPECT_EQ(logs(), 1);
 }
@@ -420,7 +420,7 @@ TEST_P(Bradesco, DescontoSemInstrucaoDescartaCadaLinha) {
     b.sequencia = "000003";
     ASSERT_TRUE(importaDetalhes({a, b}));
     EXPECT_TRUE(linhasGravadas().empty());
-    EXPECT_EQ(janela->LinhasDescartadas().size(), 2);
+    EXPECT_EQ(importacao->LinhasDescartadas().size(), 2);
     EXPECT_EQ(roteiro->conta(mtAdvertencia), 3);  // once per line, then the final message
     EXPECT_EQ(valorLog("REGISTROS").toInt(), 0);
 }
@@ -431,18 +431,18 @@ TEST_P(Bradesco, LinhaDeTituloLiquidadoMarcada) {
     Detalhe aberto;
     aberto.sequencia = "000003";
     ASSERT_TRUE(importaDetalhes({liquidado, aberto}));
-    ASSERT_EQ(janela->cdsRetorno.quantidade(), 2);
-    janela->cdsRetorno.primeiro();
-    EXPECT_EQ(janela->cdsRetorno.valor("SEQUENCIAL_TITULO_RECEBER").toLongLong(), 1007);
-    EXPECT_EQ(janela->cdsRetorno.valor("DATA_BAIXA").toDate(), QDate(2025, 1, 5));
-    janela->cdsRetorno.proximo();
-    EXPECT_TRUE(janela->cdsRetorno.valor("DATA_BAIXA").isNull());
-    EXPECT_EQ(janela->cdsRetorno.alteracoesPendentes(), 0);
+    ASSERT_EQ(importacao->cdsRetorno.quantidade(), 2);
+    importacao->cdsRetorno.primeiro();
+    EXPECT_EQ(importacao->cdsRetorno.valor("SEQUENCIAL_TITULO_RECEBER").toLongLong(), 1007);
+    EXPECT_EQ(importacao->cdsRetorno.valor("DATA_BAIXA").toDate(), QDate(2025, 1, 5));
+    importacao->cdsRetorno.proximo();
+    EXPECT_TRUE(importacao->cdsRetorno.valor("DATA_BAIXA").isNull());
+    EXPECT_EQ(importacao->cdsRetorno.alteracoesPendentes(), 0);
 }
 
 TEST_P(Bradesco, ProgressoPorLinha) {
     QList<QPair<int, int>> passos;
-    QObject::connect(&janela->ProgressaoImportacao, &Progressao::mudou,
+    QObject::connect(&importacao->ProgressaoImportacao, &Progressao::mudou,
                      [&](int posicao, int maximo) {
                          passos.append({posicao, maximo});
                      });
@@ -483,11 +483,11 @@ TEST_P(ImportacaoPorNome, NomesQueNaoImportam) {
             roteiro->conta(mtErro, "Não foi possível Importar os títulos do arquivo retorno!"), 1)
             << nome;
         EXPECT_EQ(roteiro->caixas().size(), 1) << nome;
-        EXPECT_EQ(janela->cdsRetorno.quantidade(), 0) << nome;
+        EXPECT_EQ(importacao->cdsRetorno.quantidade(), 0) << nome;
         EXPECT_EQ(
             consultaUm(
                 QString("SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = %1")
-                    .arg(janela->SequencialRetorno()))
+                    .arg(importacao->SequencialRetorno()))
                 .toInt(),
             0)
             << nome;
@@ -511,7 +511,7 @@ TEST_P(ImportacaoPorNome, ImportadorDaConta) {
     roteiro->limpa();
     novoRetorno(341, 77777);  // the account's own importer
     EXPECT_TRUE(importa(caminho));
-    EXPECT_EQ(janela->cdsRetorno.quantidade(), 1);
+    EXPECT_EQ(importacao->cdsRetorno.quantidade(), 1);
     EXPECT_EQ(roteiro->conta(mtInformacao, kFimImportacao), 1);
 }
 

@@ -71,8 +71,8 @@ TEST(ConversoesRetorno, PosicoesDeRegistroCurto) {
     EXPECT_EQ(posicoes(r, 2, 3).toString(), "23");
     EXPECT_EQ(posicoes(r, 4, 9).toString(), "45");
     EXPECT_TRUE(posicoes(r, 6, 9).isEmpty());
-    EXPECT_EQ(converte(r, {10, 20, ConversaoRetorno::Dinheiro, "X"}).toDouble(), 0.0);
-    EXPECT_TRUE(converte(r, {10, 15, ConversaoRetorno::DataDDMMAA, "X"}).isNull());
+    EXPECT_EQ(converte(r, {10, 20, ConversaoRetorno::Dinheiro, Valor("X")}).toDouble(), 0.0);
+    EXPECT_TRUE(converte(r, {10, 15, ConversaoRetorno::DataDDMMAA, Valor("X")}).isNull());
 }
 
 TEST(ConversoesRetorno, ChaveSoDeNumeroInteiro) {

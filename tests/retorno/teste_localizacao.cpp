@@ -10,7 +10,7 @@ using namespace cobranca;
 class Localizacao : public teste::RetornoTeste {
   protected:
     qint64 titulo(int banco, qint64 chave, const QString& nossoNumero, qint64 conta) {
-        return janela->LocalizaSequencialTitulo(banco, chave, nossoNumero, conta);
+        return importacao->LocalizaSequencialTitulo(banco, chave, nossoNumero, conta);
     }
 };
 
@@ -48,13 +48,13 @@ TEST_P(Localizacao, TituloNasQuatroTentativas) {
 
 TEST_P(Localizacao, TituloComOsIndicesDeUmLote) {
     novoRetorno(237, 12345);
-    TF_ArquivoRetornoDetalhe::Lote lote(*janela);
+    ContratoImportador::Lote lote(*importacao);
     EXPECT_EQ(titulo(237, 0, "000000007776", 0), 1002);
     EXPECT_EQ(titulo(237, 0, "0000055-5", 0), 1003);
     EXPECT_EQ(titulo(237, 0, "0900", 99), 1004);
     EXPECT_EQ(titulo(237, 1008, "", 0), 1008);
     EXPECT_EQ(titulo(237, 0, "x", 0), 0);
-    const auto& t = janela->contextoAtual()->tentativas();
+    const auto& t = importacao->contextoAtual()->tentativas();
     EXPECT_EQ(t[0], 1);
     EXPECT_EQ(t[1], 1);
     EXPECT_EQ(t[2], 1);
@@ -72,10 +72,10 @@ TEST_P(Localizacao, NumeroImpressoDeCadaBancoConsulta) {
 
 TEST_P(Localizacao, TituloFactoring) {
     novoRetorno(237, 12345);
-    EXPECT_EQ(janela->LocalizaTituloFactoring(237, 5555), 1011);
-    EXPECT_EQ(janela->LocalizaTituloFactoring(1, 5555), 1011);
-    EXPECT_EQ(janela->LocalizaTituloFactoring(237, 5556), 0);
-    EXPECT_EQ(janela->LocalizaTituloFactoring(237, 0), 0);
+    EXPECT_EQ(importacao->LocalizaTituloFactoring(237, 5555), 1011);
+    EXPECT_EQ(importacao->LocalizaTituloFactoring(1, 5555), 1011);
+    EXPECT_EQ(importacao->LocalizaTituloFactoring(237, 5556), 0);
+    EXPECT_EQ(importacao->LocalizaTituloFactoring(237, 0), 0);
 }
 
 TEST_P(Localizacao, ContaNasSeteTentativas) {
@@ -112,7 +112,7 @@ TEST_P(Localizacao, ContaNasSeteTentativas) {
     for (const auto& c : casos) {
         qint64 conta = c.entrada, original = -1;
         int caucionada = -1;
-        janela->LocalizaChaveConta(c.banco, c.numero, c.identificacao, c.titulo, 0, conta, original,
+        importacao->LocalizaChaveConta(c.banco, c.numero, c.identificacao, c.titulo, 0, conta, original,
                                    caucionada);
         EXPECT_EQ(conta, c.conta) << c.descricao;
         EXPECT_EQ(original, c.original) << c.descricao;
@@ -129,41 +129,41 @@ TEST_P(Localizacao, LiquidacaoSoComContaOriginal) {
         "11)");
     qint64 conta = 0, original = 0;
     int caucionada = 0;
-    janela->LocalizaChaveConta(237, 12345, "", 0, 9, conta, original, caucionada);
+    importacao->LocalizaChaveConta(237, 12345, "", 0, 9, conta, original, caucionada);
     EXPECT_EQ(conta, 11);
     EXPECT_EQ(original, 10);
     conta = 0;
-    janela->LocalizaChaveConta(237, 12345, "", 0, 5, conta, original, caucionada);
+    importacao->LocalizaChaveConta(237, 12345, "", 0, 5, conta, original, caucionada);
     EXPECT_EQ(conta, 10);
 }
 
 TEST_P(Localizacao, Instrucoes) {
     novoRetorno(237, 12345);
-    EXPECT_EQ(janela->BuscaInstrucaoBanco(6, 237), 60);
-    EXPECT_EQ(janela->BuscaInstrucaoBanco(2, 237), 61);
-    EXPECT_EQ(janela->BuscaInstrucaoBanco(1, 237), 0);  // sent to banks, not a return
-    EXPECT_EQ(janela->BuscaInstrucaoBanco(99, 237), 0);
-    EXPECT_EQ(janela->BuscaInstrucaoBanco(6, 748), 0);
+    EXPECT_EQ(importacao->BuscaInstrucaoBanco(6, 237), 60);
+    EXPECT_EQ(importacao->BuscaInstrucaoBanco(2, 237), 61);
+    EXPECT_EQ(importacao->BuscaInstrucaoBanco(1, 237), 0);  // sent to banks, not a return
+    EXPECT_EQ(importacao->BuscaInstrucaoBanco(99, 237), 0);
+    EXPECT_EQ(importacao->BuscaInstrucaoBanco(6, 748), 0);
     struct Caso {
         int ocorrencia, banco, liquida;
     };
     for (const Caso& c : {Caso{6, 237, 1}, Caso{2, 237, 0}, Caso{9, 237, 0}, Caso{1, 237, 0},
                           Caso{99, 237, 0}, Caso{0, 237, 0}, Caso{6, 0, 0}, Caso{-6, 237, 0}})
-        EXPECT_EQ(janela->BuscaInstrucaoBancoLiquida(c.ocorrencia, c.banco), c.liquida)
+        EXPECT_EQ(importacao->BuscaInstrucaoBancoLiquida(c.ocorrencia, c.banco), c.liquida)
             << c.ocorrencia << "/" << c.banco;
 }
 
 TEST_P(Localizacao, ValidarPadraoNomeArquivo) {
     novoRetorno(237, 12345);
-    EXPECT_FALSE(janela->ValidarPadraoNomeArquivo(0));
-    EXPECT_FALSE(janela->ValidarPadraoNomeArquivo(-1));
-    EXPECT_TRUE(janela->ValidarPadraoNomeArquivo(10));
-    EXPECT_FALSE(janela->ValidarPadraoNomeArquivo(11));
+    EXPECT_FALSE(importacao->ValidarPadraoNomeArquivo(0));
+    EXPECT_FALSE(importacao->ValidarPadraoNomeArquivo(-1));
+    EXPECT_TRUE(importacao->ValidarPadraoNomeArquivo(10));
+    EXPECT_FALSE(importacao->ValidarPadraoNomeArquivo(11));
     executa(
         "UPDATE KORVA_FIN.CONTA_CORRENTE SET VALIDA_PREFIXO_EXT_RETORNO = NULL WHERE "
         "SEQUENCIAL_CONTA_CORRENTE = 11");
-    EXPECT_FALSE(janela->ValidarPadraoNomeArquivo(11));
-    EXPECT_TRUE(janela->ValidarPadraoNomeArquivo(999));  // no such account
+    EXPECT_FALSE(importacao->ValidarPadraoNomeArquivo(11));
+    EXPECT_TRUE(importacao->ValidarPadraoNomeArquivo(999));  // no such account
 }
 
 TEST_P(Localizacao, NomeArquivoPadraoBanco) {
@@ -187,29 +187,29 @@ TEST_P(Localizacao, NomeArquivoPadraoBanco) {
     };
     for (const auto& c : casos) {
         novoRetorno(237, c.numeroConta);
-        EXPECT_EQ(janela->NomeArquivoPadraoBanco(237, c.arquivo), c.aceito) << c.arquivo;
+        EXPECT_EQ(importacao->NomeArquivoPadraoBanco(237, c.arquivo), c.aceito) << c.arquivo;
     }
     // A bank without prefix matches nothing; an account with no prefix neither.
     novoRetorno(237, 12345);
     executa("UPDATE KORVA_FIN.BANCO SET PREFIXO_RETORNO = NULL WHERE CODIGO_BANCO = 237");
-    EXPECT_FALSE(janela->NomeArquivoPadraoBanco(237, "/dados/CB151201.RET"));
+    EXPECT_FALSE(importacao->NomeArquivoPadraoBanco(237, "/dados/CB151201.RET"));
 }
 
 TEST_P(Localizacao, BuscaRetornoCobrancaConta) {
     novoRetorno(237, 12345);
     qint64 conta = -1;
-    EXPECT_EQ(janela->BuscaRetornoCobrancaConta(341, 77777, conta),
+    EXPECT_EQ(importacao->BuscaRetornoCobrancaConta(341, 77777, conta),
               "ex_importa_retorno_cobranca_bradesco");
     EXPECT_EQ(conta, 30);
-    EXPECT_EQ(janela->BuscaRetornoCobrancaConta(341, 88888, conta),
+    EXPECT_EQ(importacao->BuscaRetornoCobrancaConta(341, 88888, conta),
               "ex_importa_retorno_cobranca_inexistente");
     EXPECT_EQ(conta, 31);
-    EXPECT_EQ(janela->BuscaRetornoCobrancaConta(341, 12345, conta), "");
+    EXPECT_EQ(importacao->BuscaRetornoCobrancaConta(341, 12345, conta), "");
     EXPECT_EQ(conta, 0);
-    EXPECT_EQ(janela->BuscaRetornoCobrancaConta(341, 0, conta),
+    EXPECT_EQ(importacao->BuscaRetornoCobrancaConta(341, 0, conta),
               "ex_importa_retorno_cobranca_bradesco");
     EXPECT_EQ(conta, 30);
-    EXPECT_EQ(janela->BuscaRetornoCobrancaConta(999, 0, conta), "");
+    EXPECT_EQ(importacao->BuscaRetornoCobrancaConta(999, 0, conta), "");
     EXPECT_EQ(conta, 0);
 }
 
@@ -222,7 +222,7 @@ class BuscaDadosTitulo : public teste::RetornoTeste {
         RetornoTeste::SetUp();
         novoRetorno(237, 12345);
     }
-    QVariant campo(const char* nome) { return janela->cdsRetorno.valor(nome); }
+    QVariant campo(const char* nome) { return importacao->cdsRetorno.valor(nome); }
     double dinheiro(const char* nome) { return campo(nome).toDouble(); }
 };
 
@@ -248,20 +248,20 @@ TEST_P(BuscaDadosTitulo, ValoresDoPagamento) {
     for (const auto& c : casos) {
         linhaEmEdicao(
             {{"CODIGO_OCORRENCIA", 6}, {"VALOR_PAGO", c.pago}, {"DATA_MOVIMENTO", c.movimento}});
-        EXPECT_TRUE(janela->BuscaDadosTitulo(10, 10, c.titulo)) << c.descricao;
+        EXPECT_TRUE(importacao->BuscaDadosTitulo(10, 10, c.titulo)) << c.descricao;
         EXPECT_DOUBLE_EQ(dinheiro("VALOR_TITULO"), c.valorTitulo) << c.descricao;
         EXPECT_DOUBLE_EQ(dinheiro("VALOR_DESCONTO"), c.desconto) << c.descricao;
         EXPECT_DOUBLE_EQ(dinheiro("VALOR_ACRESCIMO"), c.acrescimo) << c.descricao;
         EXPECT_DOUBLE_EQ(dinheiro("VALOR_BRUTO"), c.bruto) << c.descricao;
         EXPECT_DOUBLE_EQ(dinheiro("VALOR_PAGO"), c.pago) << c.descricao;
-        janela->cdsRetorno.cancela();
+        importacao->cdsRetorno.cancela();
     }
 }
 
 TEST_P(BuscaDadosTitulo, TituloEContaEncontrados) {
     linhaEmEdicao(
         {{"CODIGO_OCORRENCIA", 6}, {"VALOR_PAGO", 100.0}, {"DATA_MOVIMENTO", QDate(2025, 1, 15)}});
-    EXPECT_TRUE(janela->BuscaDadosTitulo(10, 10, 1001));
+    EXPECT_TRUE(importacao->BuscaDadosTitulo(10, 10, 1001));
     EXPECT_EQ(campo("DESCRICAO_OCORRENCIA").toString(), "LIQUIDAÇÃO NORMAL");
     EXPECT_TRUE(campo("OBS_IMPORTACAO").isNull());
     EXPECT_EQ(campo("VENCIDO").toInt(), 1);
@@ -302,11 +302,11 @@ TEST_P(BuscaDadosTitulo, DataDeReferenciaDoVencimento) {
                        {"DATA_OPERACAO", data(c.operacao)},
                        {"DATA_MOVIMENTO", data(c.movimento)},
                        {"DATA_CREDITO", data(c.credito)}});
-        janela->BuscaDadosTitulo(10, 10, 1001);
+        importacao->BuscaDadosTitulo(10, 10, 1001);
         EXPECT_EQ(campo("VENCIDO").toInt(), c.vencido)
             << c.operacao.toString().toStdString() << " " << c.movimento.toString().toStdString()
             << " " << c.credito.toString().toStdString();
-        janela->cdsRetorno.cancela();
+        importacao->cdsRetorno.cancela();
     }
 }
 
@@ -328,15 +328,15 @@ TEST_P(BuscaDadosTitulo, Observacoes) {
     };
     for (const auto& c : casos) {
         linhaEmEdicao({{"CODIGO_OCORRENCIA", c.ocorrencia}, {"VALOR_PAGO", 50.0}});
-        EXPECT_EQ(janela->BuscaDadosTitulo(c.conta, c.conta, c.titulo), c.achou) << c.observacao;
+        EXPECT_EQ(importacao->BuscaDadosTitulo(c.conta, c.conta, c.titulo), c.achou) << c.observacao;
         EXPECT_EQ(campo("OBS_IMPORTACAO").toString(), QString::fromUtf8(c.observacao));
-        janela->cdsRetorno.cancela();
+        importacao->cdsRetorno.cancela();
     }
 }
 
 TEST_P(BuscaDadosTitulo, SemTituloSoDadosDaConta) {
     linhaEmEdicao({{"CODIGO_OCORRENCIA", 6}, {"VALOR_PAGO", 50.0}});
-    EXPECT_FALSE(janela->BuscaDadosTitulo(10, 10, 0));
+    EXPECT_FALSE(importacao->BuscaDadosTitulo(10, 10, 0));
     EXPECT_EQ(campo("NUMERO_CONTA_CORRENTE").toString(), "12345");
     EXPECT_TRUE(campo("NUMERO_TITULO").isNull());
     EXPECT_EQ(campo("ATUALIZA_NOSSO_NUMERO").toInt(), 0);
@@ -346,7 +346,7 @@ TEST_P(BuscaDadosTitulo, SemTituloSoDadosDaConta) {
 
 TEST_P(BuscaDadosTitulo, OcorrenciaNaoCadastradaNaoCopiaParametros) {
     linhaEmEdicao({{"CODIGO_OCORRENCIA", 99}, {"VALOR_PAGO", 50.0}});
-    EXPECT_TRUE(janela->BuscaDadosTitulo(10, 10, 1001));
+    EXPECT_TRUE(importacao->BuscaDadosTitulo(10, 10, 1001));
     EXPECT_TRUE(campo("DESCRICAO_OCORRENCIA").isNull());
     EXPECT_TRUE(campo("CODIGO_HISTORICO").isNull());
     EXPECT_TRUE(campo("VALOR_TITULO").isNull());
@@ -355,14 +355,14 @@ TEST_P(BuscaDadosTitulo, OcorrenciaNaoCadastradaNaoCopiaParametros) {
 
 TEST_P(BuscaDadosTitulo, TituloSemNossoNumero) {
     linhaEmEdicao({{"CODIGO_OCORRENCIA", 2}});
-    EXPECT_TRUE(janela->BuscaDadosTitulo(10, 10, 1010));
+    EXPECT_TRUE(importacao->BuscaDadosTitulo(10, 10, 1010));
     EXPECT_EQ(campo("ATUALIZA_NOSSO_NUMERO").toInt(), 1);
     EXPECT_EQ(campo("DESCRICAO_OCORRENCIA").toString(), "ENTRADA CONFIRMADA");
 }
 
 TEST_P(BuscaDadosTitulo, ContaDeLiquidacaoDaOsCodigos) {
     linhaEmEdicao({{"CODIGO_OCORRENCIA", 6}, {"VALOR_PAGO", 100.0}});
-    EXPECT_TRUE(janela->BuscaDadosTitulo(10, 12, 1001));
+    EXPECT_TRUE(importacao->BuscaDadosTitulo(10, 12, 1001));
     EXPECT_EQ(campo("CODIGO_TIPO_BAIXA").toInt(), 9);
     EXPECT_EQ(campo("CODIGO_HISTORICO").toInt(), 19);
     EXPECT_EQ(campo("CONTA_ACRESCIMO1").toInt(), 501);
@@ -370,7 +370,7 @@ TEST_P(BuscaDadosTitulo, ContaDeLiquidacaoDaOsCodigos) {
 
 TEST_P(BuscaDadosTitulo, ChavesDesligadas) {
     linhaEmEdicao({{"CODIGO_OCORRENCIA", 6}, {"VALOR_PAGO", 120.0}});
-    EXPECT_TRUE(janela->BuscaDadosTitulo(10, 10, 1001, false, false, false, false, true));
+    EXPECT_TRUE(importacao->BuscaDadosTitulo(10, 10, 1001, false, false, false, false, true));
     EXPECT_TRUE(campo("DESCRICAO_OCORRENCIA").isNull());
     EXPECT_TRUE(campo("CODIGO_EMPRESA").isNull());
     EXPECT_TRUE(campo("VALOR_BRUTO").isNull() || dinheiro("VALOR_BRUTO") == 0);
@@ -382,7 +382,7 @@ TEST_P(BuscaDadosTitulo, ChavesDesligadas) {
 TEST_P(BuscaDadosTitulo, DescontoComoAbatimentoSemInstrucao) {
     executa("UPDATE KORVA_FIN.PARAMETROS SET TIPO_DESCONTO_COBRANCA = 'I'");
     linhaEmEdicao({{"CODIGO_OCORRENCIA", 6}, {"VALOR_PAGO", 100.0}});
-    EXPECT_THROW(janela->BuscaDadosTitulo(10, 10, 1001), AbortoSilencioso);
+    EXPECT_THROW(importacao->BuscaDadosTitulo(10, 10, 1001), AbortoSilencioso);
     EXPECT_EQ(
         roteiro->conta(mtAdvertencia,
                        "Nos parametros financeiros foi informado que quando houver desconto terá "
@@ -390,10 +390,10 @@ TEST_P(BuscaDadosTitulo, DescontoComoAbatimentoSemInstrucao) {
                        "por favor, informe-a na aba \"Cobrança, quadro Arquivos Remessa/Retorno, "
                        "campo Forma de Desconto"),
         1);
-    janela->cdsRetorno.cancela();
+    importacao->cdsRetorno.cancela();
     executa("UPDATE KORVA_FIN.PARAMETROS SET INSTRUCAO_ABATIMENTO_COBRANCA = 40");
     linhaEmEdicao({{"CODIGO_OCORRENCIA", 6}, {"VALOR_PAGO", 100.0}});
-    EXPECT_TRUE(janela->BuscaDadosTitulo(10, 10, 1001));
+    EXPECT_TRUE(importacao->BuscaDadosTitulo(10, 10, 1001));
 }
 
 INSTANCIA_BACKENDS(BuscaDadosTitulo);

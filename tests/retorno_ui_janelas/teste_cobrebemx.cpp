@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "comum/registros_retorno.h"
 #include "frame/cp1252.h"
 #include "frame/erro.h"
 #include "retorno/cobrebemx.h"
@@ -11,12 +12,7 @@ using namespace cobranca;
 
 namespace {
 
-// A blank record of the given width with each text written from its position (from 1).
-QString registro(std::initializer_list<std::pair<int, QString>> campos, int largura) {
-    QString r(largura, u' ');
-    for (const auto& [posicao, texto] : campos) r.replace(posicao - 1, texto.size(), texto);
-    return r;
-}
+using teste::registro;
 
 class CobreBemX : public ::testing::Test {
   protected:

@@ -12,8 +12,8 @@
 #include "frame/conjunto_dados.h"
 #include "frame/consulta.h"
 #include "janelas_teste.h"
-#include "retorno/arquivo_retorno_detalhe.h"
-#include "retorno/registro_retorno.h"
+#include "retorno_ui/arquivo_retorno_detalhe.h"
+#include "retorno/cadastro_retorno.h"
 #include "retorno_ui/grade_retorno.h"
 
 using namespace cobranca;
@@ -29,10 +29,10 @@ class Detalhe : public teste::JanelasTeste {
   protected:
     void abre(qint64 retorno) {
         registro = std::make_unique<ConjuntoDados>();
-        AbreRegistroRetorno(*registro, retorno);
+        AbreCadastroRetorno(*registro, retorno);
         ASSERT_EQ(registro->quantidade(), 1);
         janela = std::make_unique<TF_ArquivoRetornoDetalhe>();
-        janela->RegistroRetorno = registro.get();
+        janela->CadastroRetorno = registro.get();
         janela->show();
     }
     void TearDown() override {

@@ -16,7 +16,7 @@
 #include "forms/kv_data_control.h"
 #include "frame/consulta.h"
 #include "janelas_teste.h"
-#include "retorno/arquivo_retorno_detalhe.h"
+#include "retorno_ui/arquivo_retorno_detalhe.h"
 #include "retorno_ui/arquivo_retorno.h"
 #include "retorno_ui/ex_f_arquivo_retorno.h"
 #include "retorno_ui/grade_retorno.h"
@@ -88,7 +88,7 @@ TEST_P(PontaAPonta, NovoRetornoBradescoImportadoEVistoNaGrade) {
         teste::quandoModal<TF_ArquivoRetornoDetalhe>([&](TF_ArquivoRetornoDetalhe* d) {
             detalheAberto = true;
             EXPECT_EQ(d->DBText1->text(), "Bradesco");
-            EXPECT_EQ(d->Registro, w);
+            EXPECT_EQ(d->JanelaCadastro, w);
             EXPECT_FALSE(d->B_ProcessarRetorno->isEnabled());
             // The account typed and left.
             d->DBEContaCorrente->setText("12345");

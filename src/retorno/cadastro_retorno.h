@@ -6,10 +6,10 @@ namespace cobranca {
 
 class ConjuntoDados;
 
-// The registry's row of one return (KORVA_FIN.RETORNO with the bank name, the account
+// The registration row of one return (KORVA_FIN.RETORNO with the bank name, the account
 // number and the counts of its log), for driving the import without the registry window.
 // Key SEQUENCIAL_RETORNO; the joined and summed columns are not written back.
-void AbreRegistroRetorno(ConjuntoDados& registro, qint64 sequencialRetorno);
+void AbreCadastroRetorno(ConjuntoDados& cadastro, qint64 sequencialRetorno);
 
 // Registers a return of the current company for the bank and, when numeroConta is not 0,
 // for that active account of the bank (of the company or one of its branches). Refusals

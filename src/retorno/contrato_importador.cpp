@@ -1,4 +1,4 @@
-#include "retorno/arquivo_retorno_detalhe.h"
+#include "retorno/contrato_importador.h"
 
 #include <dlfcn.h>
 
@@ -127,23 +127,20 @@ void Progressao::avanca(int passos) {
     Q_EMIT mudou(posicao_, maximo_);
 }
 
-// The window ------------------------------------------------------------------------------
+// The contract ----------------------------------------------------------------------------
 
-TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(QWidget* pai) : TCF_DetailGrid7(pai) {
-    setObjectName("F_ArquivoRetornoDetalhe");
-    setWindowTitle(QStringLiteral("Importação do Arquivo Retorno"));
+ContratoImportador::ContratoImportador() {
     ProgressaoImportacao.setObjectName("ProgressaoImportacao");
     cdsRetorno.setObjectName("cdsRetorno");
     cdsLog.setObjectName("cdsLog");
     cdsErros.setObjectName("cdsErros");
     preparaConjuntos();
     eventos_.start();
-    montaJanela();
 }
 
-TF_ArquivoRetornoDetalhe::~TF_ArquivoRetornoDetalhe() = default;
+ContratoImportador::~ContratoImportador() = default;
 
-void TF_ArquivoRetornoDetalhe::preparaConjuntos() {
+void ContratoImportador::preparaConjuntos() {
     cdsRetorno.defineSql(
         "SELECT R." + kColunas.join(", R.") +
         ", C.NOME, C.LAYOUT_REMESSA, C.LAYOUT_RETORNO, T.DATA_BAIXA, "
@@ -209,17 +206,17 @@ void TF_ArquivoRetornoDetalhe::preparaConjuntos() {
     };
 }
 
-qint64 TF_ArquivoRetornoDetalhe::SequencialRetorno() const {
-    if (!RegistroRetorno) throw Erro("Nenhum retorno selecionado.");
-    return chave(RegistroRetorno->valor("SEQUENCIAL_RETORNO"));
+qint64 ContratoImportador::SequencialRetorno() const {
+    if (!CadastroRetorno) throw Erro("Nenhum retorno selecionado.");
+    return chave(CadastroRetorno->valor("SEQUENCIAL_RETORNO"));
 }
 
-int TF_ArquivoRetornoDetalhe::CodigoBanco() const {
-    if (!RegistroRetorno) throw Erro("Nenhum retorno selecionado.");
-    return RegistroRetorno->valor("CODIGO_BANCO").toInt();
+int ContratoImportador::CodigoBanco() const {
+    if (!CadastroRetorno) throw Erro("Nenhum retorno selecionado.");
+    return CadastroRetorno->valor("CODIGO_BANCO").toInt();
 }
 
-void TF_ArquivoRetornoDetalhe::AbreRetorno() {
+void ContratoImportador::AbreRetorno() {
     const qint64 sequencial = SequencialRetorno();
     for (ConjuntoDados* c : {&cdsRetorno, &cdsLog, &cdsErros}) {
         c->fecha();
@@ -228,7 +225,7 @@ void TF_ArquivoRetornoDetalhe::AbreRetorno() {
     }
 }
 
-int TF_ArquivoRetornoDetalhe::ExibeMensagem(TipoAviso tipo, const QString& texto) {
+int ContratoImportador::ExibeMensagem(TipoAviso tipo, const QString& texto) {
     switch (tipo) {
         case alerta:
             return Mensagem(texto, mtAdvertencia);
@@ -242,56 +239,56 @@ int TF_ArquivoRetornoDetalhe::ExibeMensagem(TipoAviso tipo, const QString& texto
     return 0;
 }
 
-void TF_ArquivoRetornoDetalhe::RegistraDescarte(int linha, const QString& motivo) {
+void ContratoImportador::RegistraDescarte(int linha, const QString& motivo) {
     descartadas_.append({linha, motivo});
 }
 
 // Lookups ---------------------------------------------------------------------------------
 
 template <typename F>
-auto TF_ArquivoRetornoDetalhe::comContexto(F&& f) {
+auto ContratoImportador::comContexto(F&& f) {
     if (contexto_) return f(*contexto_);
     ContextoImportacao avulso;
     return f(avulso);
 }
 
-TF_ArquivoRetornoDetalhe::Lote::Lote(TF_ArquivoRetornoDetalhe& janela)
-    : janela_(janela), proprio_(!janela.contexto_) {
-    if (proprio_) janela_.contexto_ = std::make_unique<ContextoImportacao>();
+ContratoImportador::Lote::Lote(ContratoImportador& importacao)
+    : importacao_(importacao), proprio_(!importacao.contexto_) {
+    if (proprio_) importacao_.contexto_ = std::make_unique<ContextoImportacao>();
 }
 
-TF_ArquivoRetornoDetalhe::Lote::~Lote() {
-    if (proprio_) janela_.contexto_.reset();
+ContratoImportador::Lote::~Lote() {
+    if (proprio_) importacao_.contexto_.reset();
 }
 
-void TF_ArquivoRetornoDetalhe::processaEventos() {
+void ContratoImportador::processaEventos() {
     // The window repaints during long imports; more often than this buys nothing.
     if (eventos_.elapsed() < 50) return;
     eventos_.restart();
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
-bool TF_ArquivoRetornoDetalhe::NomeArquivoPadraoBanco(int codigoBanco, const QString& arquivo) {
+bool ContratoImportador::NomeArquivoPadraoBanco(int codigoBanco, const QString& arquivo) {
     const qint64 conta =
-        RegistroRetorno ? chave(RegistroRetorno->valor("SEQUENCIAL_CONTA_CORRENTE")) : 0;
+        CadastroRetorno ? chave(CadastroRetorno->valor("SEQUENCIAL_CONTA_CORRENTE")) : 0;
     return comContexto([&](ContextoImportacao& c) {
         return c.nomeArquivoPadraoBanco(codigoBanco, arquivo, conta);
     });
 }
 
-bool TF_ArquivoRetornoDetalhe::ValidarPadraoNomeArquivo(qint64 chaveConta) {
+bool ContratoImportador::ValidarPadraoNomeArquivo(qint64 chaveConta) {
     return comContexto(
         [&](ContextoImportacao& c) { return c.validaPadraoNomeArquivo(chaveConta); });
 }
 
-QString TF_ArquivoRetornoDetalhe::BuscaRetornoCobrancaConta(int codigoBanco, qint64 numeroConta,
+QString ContratoImportador::BuscaRetornoCobrancaConta(int codigoBanco, qint64 numeroConta,
                                                             qint64& chaveConta) {
     return comContexto([&](ContextoImportacao& c) {
         return c.retornoCobrancaConta(codigoBanco, numeroConta, chaveConta);
     });
 }
 
-qint64 TF_ArquivoRetornoDetalhe::LocalizaSequencialTitulo(int codigoBanco, qint64 chaveTitulo,
+qint64 ContratoImportador::LocalizaSequencialTitulo(int codigoBanco, qint64 chaveTitulo,
                                                           const QString& nossoNumero,
                                                           qint64 chaveConta) {
     const qint64 titulo = comContexto([&](ContextoImportacao& c) {
@@ -301,13 +298,13 @@ qint64 TF_ArquivoRetornoDetalhe::LocalizaSequencialTitulo(int codigoBanco, qint6
     return titulo;
 }
 
-qint64 TF_ArquivoRetornoDetalhe::LocalizaTituloFactoring(int codigoBanco, qint64 identificador) {
+qint64 ContratoImportador::LocalizaTituloFactoring(int codigoBanco, qint64 identificador) {
     return comContexto([&](ContextoImportacao& c) {
         return c.localizaTituloFactoring(codigoBanco, identificador);
     });
 }
 
-void TF_ArquivoRetornoDetalhe::LocalizaChaveConta(int codigoBanco, double numeroConta,
+void ContratoImportador::LocalizaChaveConta(int codigoBanco, double numeroConta,
                                                   const QString& identificacao, qint64 chaveTitulo,
                                                   const QVariant& carteira, qint64& chaveConta,
                                                   qint64& chaveOriginal, int& caucionada) {
@@ -320,17 +317,17 @@ void TF_ArquivoRetornoDetalhe::LocalizaChaveConta(int codigoBanco, double numero
     caucionada = r.caucionada;
 }
 
-int TF_ArquivoRetornoDetalhe::BuscaInstrucaoBanco(int ocorrencia, int codigoBanco) {
+int ContratoImportador::BuscaInstrucaoBanco(int ocorrencia, int codigoBanco) {
     return comContexto(
         [&](ContextoImportacao& c) { return c.instrucaoBanco(ocorrencia, codigoBanco); });
 }
 
-int TF_ArquivoRetornoDetalhe::BuscaInstrucaoBancoLiquida(int ocorrencia, int codigoBanco) {
+int ContratoImportador::BuscaInstrucaoBancoLiquida(int ocorrencia, int codigoBanco) {
     return comContexto(
         [&](ContextoImportacao& c) { return c.instrucaoBancoLiquida(ocorrencia, codigoBanco); });
 }
 
-bool TF_ArquivoRetornoDetalhe::BuscaDadosTitulo(qint64 chaveConta, qint64 chaveOriginal,
+bool ContratoImportador::BuscaDadosTitulo(qint64 chaveConta, qint64 chaveOriginal,
                                                 qint64 chaveTitulo, bool dadosOcorrencia,
                                                 bool parametros, bool valoresPagamento,
                                                 bool dadosConta, bool dadosAgencia) {
@@ -430,14 +427,14 @@ bool TF_ArquivoRetornoDetalhe::BuscaDadosTitulo(qint64 chaveConta, qint64 chaveO
 
 // The import ------------------------------------------------------------------------------
 
-void TF_ArquivoRetornoDetalhe::ExcluiLinhasRetorno() {
+void ContratoImportador::ExcluiLinhasRetorno() {
     Consulta("DELETE FROM KORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :retorno")
         .bind("retorno", SequencialRetorno())
         .executa();
     AbreRetorno();
 }
 
-bool TF_ArquivoRetornoDetalhe::ImportaPeloNome() {
+bool ContratoImportador::ImportaPeloNome() {
     descartadas_.clear();
     const int banco = CodigoBanco();
     Consulta qb(
@@ -457,8 +454,8 @@ bool TF_ArquivoRetornoDetalhe::ImportaPeloNome() {
     while (qb.proxima()) {
     }
     if (porConta) {
-        const QVariant numero = RegistroRetorno->temCampo("NUMERO_CONTA")
-                                    ? RegistroRetorno->valor("NUMERO_CONTA")
+        const QVariant numero = CadastroRetorno->temCampo("NUMERO_CONTA")
+                                    ? CadastroRetorno->valor("NUMERO_CONTA")
                                     : QVariant();
         if (numero.isNull() || numero.toLongLong() == 0) {
             ExibeMensagem(alerta, QStringLiteral("Por favor Informe uma Conta Corrente! "));
@@ -510,9 +507,9 @@ bool TF_ArquivoRetornoDetalhe::ImportaPeloNome() {
     return true;
 }
 
-void TF_ArquivoRetornoDetalhe::copiaContagensParaRegistro() {
-    if (!RegistroRetorno || !RegistroRetorno->ativo() || RegistroRetorno->vazio()) return;
-    ConjuntoDados& r = *RegistroRetorno;
+void ContratoImportador::copiaContagensParaRegistro() {
+    if (!CadastroRetorno || !CadastroRetorno->ativo() || CadastroRetorno->vazio()) return;
+    ConjuntoDados& r = *CadastroRetorno;
     r.edita();
     const int importados = cdsLog.valor("IMPORTADOS").toInt();
     const int rejeitados = cdsLog.valor("REJEITADOS").toInt();
@@ -525,7 +522,7 @@ void TF_ArquivoRetornoDetalhe::copiaContagensParaRegistro() {
     define("PROCESSADO", cdsLog.valor("PROCESSADO"));
 }
 
-void TF_ArquivoRetornoDetalhe::GravaLog() {
+void ContratoImportador::GravaLog() {
     if (!cdsLog.ativo()) {
         cdsLog.defineParametro("SEQUENCIAL_RETORNO", SequencialRetorno());
         cdsLog.abre();
@@ -543,10 +540,10 @@ void TF_ArquivoRetornoDetalhe::GravaLog() {
     cdsLog.defineValor("REJEITADOS", 0);
     cdsLog.posta();
 
-    if (RegistroRetorno && RegistroRetorno->temCampo("NOME_ARQUIVO") &&
+    if (CadastroRetorno && CadastroRetorno->temCampo("NOME_ARQUIVO") &&
         !ArquivoImportado.isEmpty()) {
-        RegistroRetorno->edita();
-        RegistroRetorno->defineValor("NOME_ARQUIVO", QFileInfo(ArquivoImportado).fileName());
+        CadastroRetorno->edita();
+        CadastroRetorno->defineValor("NOME_ARQUIVO", QFileInfo(ArquivoImportado).fileName());
     }
 
     // The log row stands for this import: the error rows of an earlier one go, and each line
@@ -572,7 +569,7 @@ void TF_ArquivoRetornoDetalhe::GravaLog() {
     if (cdsErros.aplicaAtualizacoes() > 0) throw ErroBanco(cdsErros.ultimoErro());
 }
 
-void TF_ArquivoRetornoDetalhe::MarcaTitulosLiquidados() {
+void ContratoImportador::MarcaTitulosLiquidados() {
     if (!cdsRetorno.ativo()) return;
     Lote lote(*this);
     for (int i = 0; i < cdsRetorno.quantidade(); ++i) {

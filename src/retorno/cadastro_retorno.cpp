@@ -1,4 +1,4 @@
-#include "retorno/registro_retorno.h"
+#include "retorno/cadastro_retorno.h"
 
 #include "frame/conjunto_dados.h"
 #include "frame/consulta.h"
@@ -28,12 +28,12 @@ QString somaLog(const QString& expressao, const QString& nome) {
 
 }  // namespace
 
-void AbreRegistroRetorno(ConjuntoDados& registro, qint64 sequencialRetorno) {
+void AbreCadastroRetorno(ConjuntoDados& cadastro, qint64 sequencialRetorno) {
     const QString processado =
         "COALESCE((SELECT MAX(COALESCE(L.PROCESSADO, 0)) FROM KORVA_FIN.LOG_RETORNO L "
         "WHERE L.SEQUENCIAL_RETORNO = R.SEQUENCIAL_RETORNO), 0)";
-    registro.fecha();
-    registro.defineSql(
+    cadastro.fecha();
+    cadastro.defineSql(
         "SELECT R.SEQUENCIAL_RETORNO, R.CODIGO_BANCO, R.CODIGO_EMPRESA, R.DATA, R.NOME_ARQUIVO, "
         "R.SEQUENCIAL_CONTA_CORRENTE, R.SITUACAO_PLUGBOLETO, R.TOKEN_RETORNO_PLUGBOLETO, "
         "R.EXCLUIDO, "
@@ -51,16 +51,16 @@ void AbreRegistroRetorno(ConjuntoDados& registro, qint64 sequencialRetorno) {
         "LEFT JOIN KORVA_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = "
         "R.SEQUENCIAL_CONTA_CORRENTE "
         "WHERE R.SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO");
-    registro.defineTabela("KORVA_FIN.RETORNO");
-    registro.defineParametro("SEQUENCIAL_RETORNO", sequencialRetorno);
-    registro.aposAbrir = [](ConjuntoDados& c) {
+    cadastro.defineTabela("KORVA_FIN.RETORNO");
+    cadastro.defineParametro("SEQUENCIAL_RETORNO", sequencialRetorno);
+    cadastro.aposAbrir = [](ConjuntoDados& c) {
         for (const QString& campo : c.nomesCampos()) {
             int flags = kGravados.contains(campo) ? pfInUpdate | pfInWhere : 0;
             if (campo == "SEQUENCIAL_RETORNO") flags |= pfInKey;
             c.defineFlags(campo, flags);
         }
     };
-    registro.abre();
+    cadastro.abre();
 }
 
 qint64 NovoRetorno(int banco, qint64 numeroConta) {
@@ -89,20 +89,20 @@ qint64 NovoRetorno(int banco, qint64 numeroConta) {
         if (encontradas == 0) throw Erro("Conta Corrente não encontrada! ");
         if (encontradas > 1) throw Erro("Existem várias contas correntes com o número informado.");
     }
-    ConjuntoDados registro;
-    AbreRegistroRetorno(registro, -1);
-    registro.acrescenta();
+    ConjuntoDados cadastro;
+    AbreCadastroRetorno(cadastro, -1);
+    cadastro.acrescenta();
     const qint64 sequencial = static_cast<qint64>(ProximoSequencial("KORVA_FIN.SQ_RETORNO"));
-    registro.defineValor("SEQUENCIAL_RETORNO", sequencial);
-    registro.defineValor("CODIGO_EMPRESA", empresa);
-    registro.defineValor("CODIGO_BANCO", banco);
-    registro.defineValor("NOME_BANCO", nomeBanco);
-    registro.defineValor("DATA", DataHoraServidor());
-    registro.defineValor("EXCLUIDO", 0);
-    registro.defineValor("NOME_ARQUIVO", QStringLiteral("."));
-    registro.defineValor("SEQUENCIAL_CONTA_CORRENTE", conta);
-    registro.posta();
-    if (registro.aplicaAtualizacoes() > 0) throw ErroBanco(registro.ultimoErro());
+    cadastro.defineValor("SEQUENCIAL_RETORNO", sequencial);
+    cadastro.defineValor("CODIGO_EMPRESA", empresa);
+    cadastro.defineValor("CODIGO_BANCO", banco);
+    cadastro.defineValor("NOME_BANCO", nomeBanco);
+    cadastro.defineValor("DATA", DataHoraServidor());
+    cadastro.defineValor("EXCLUIDO", 0);
+    cadastro.defineValor("NOME_ARQUIVO", QStringLiteral("."));
+    cadastro.defineValor("SEQUENCIAL_CONTA_CORRENTE", conta);
+    cadastro.posta();
+    if (cadastro.aplicaAtualizacoes() > 0) throw ErroBanco(cadastro.ultimoErro());
     return sequencial;
 }
 

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+#include <QVariantHash>
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "retorno/campos_retorno.h"
+
+// A return layout as data: the kinds of record the bank writes, recognised by their type
+// positions, each with its field table; the reason table; which layout items read the file;
+// and the resolution steps the bank does differently. Reading a file through it needs no
+// window and no database: it yields neutral lines that the staging pipeline
+// (importacao_retorno.h) resolves and stores.
+namespace cobranca {
+
+// A step of the staging pipeline, run against the database for one detail line.
+class PreparoLinha;
+using Etapa = void (*)(PreparoLinha&);
+// A step the layout does not take.
+void PulaEtapa(PreparoLinha&);
+
+// The pipeline's steps in the order they run; null: the default step.
+struct EtapasImportacao {
+    Etapa titulo = nullptr;       // SEQUENCIAL_TITULO_RECEBER
+    Etapa conta = nullptr;        // SEQUENCIAL_CONTA_CORRENTE / _ORIGINAL
+    Etapa datas = nullptr;        // DATA_OPERACAO (and the credit date of some banks)
+    Etapa despesas = nullptr;     // VALOR_DESPESA when the bank splits it (default: as read)
+    Etapa motivos = nullptr;      // MOTIVO_REJEICAO from the reason table
+    Etapa dadosTitulo = nullptr;  // the title's data (BuscaDadosTitulo, every switch on)
+    Etapa execucao = nullptr;     // EXECUTA_RET_INSTRUCAO / EXECUTA_MOV_BANCARIO
+};
+
+// What an rgLayout item does with the file.
+struct AcaoLayout {
+    enum class Tipo { Le, Recusa, Ignora };
+    Tipo tipo = Tipo::Ignora;
+    QString mensagem;  // Recusa: the warning shown
+};
+AcaoLayout LeArquivo();
+AcaoLayout Recusa(const QString& mensagem);
+AcaoLayout Ignora();
+
+// The text a record carries at its type positions.
+struct Marca {
+    int de;
+    int ate;
+    const char* texto;
+};
+
+struct TipoRegistro {
+    enum class Papel {
+        Cabecalho,  // yields no line; its values stay for the details after it
+        Detalhe,    // yields a line
+        Trailer,    // yields nothing
+    };
+    QString nome;
+    Papel papel = Papel::Detalhe;
+    std::vector<Marca> marcas;  // every one must match
+    std::vector<CampoRetorno> campos;
+    int largura = 400;  // the record's width in the bank's file
+
+    bool reconhece(QStringView linha) const;
+    // The last position the table reads: a shorter detail cannot be read.
+    int ultimaPosicao() const;
+};
+
+struct LeiauteRetorno {
+    QString nome;  // the export is ex_importa_retorno_cobranca_ + nome
+    int banco = 0;  // bank of the file-name check and the lookups; 0: the registration's
+    QString nomeBanco;  // "Nome do arquivo fora do padrão para o Banco " + nomeBanco + "."
+    std::array<AcaoLayout, 4> layouts;
+    std::vector<TipoRegistro> registros;
+    const TabelaMotivos* motivos = nullptr;
+    EtapasImportacao etapas;
+    // Set for the one importer whose export does not follow the family's name.
+    QString exportacaoPropria;
+
+    QString exportacao() const;
+    const TipoRegistro* tipoDe(QStringView linha) const;
+};
+
+// One line of the file read through its record kind: staging values by column, working
+// values by name, and what the last header left. A plain value; nothing behind it.
+struct LinhaLida {
+    int linha = 0;  // line of the file, from 1
+    const TipoRegistro* tipo = nullptr;
+    QVariantHash colunas;
+    QVariantHash valores;
+    QVariantHash cabecalho;
+
+    // A working value, else a staging value, else a header value; invalid when none.
+    QVariant valor(const QString& nome) const;
+};
+
+// A line of the file that could not be staged, and why.
+struct LinhaDescartada {
+    int linha;  // line of the file, from 1
+    QString motivo;
+};
+
+// Reads the lines of one file in order. A header keeps its values for the details that
+// follow; a detail yields its line; anything else yields nothing. A detail that cannot be
+// read raises Erro with the reason.
+class LeitorRetorno {
+  public:
+    explicit LeitorRetorno(const LeiauteRetorno& leiaute) : leiaute_(leiaute) {}
+    std::optional<LinhaLida> le(int numero, QStringView linha);
+
+  private:
+    const QStringList& nomes(const TipoRegistro& tipo);
+
+    const LeiauteRetorno& leiaute_;
+    QVariantHash cabecalho_;
+    // The destinations' names of each kind, made once per file rather than once per field.
+    QHash<const TipoRegistro*, QStringList> nomes_;
+};
+
+// The lines of a text file as banks write them: CR LF, LF or CR end a line, a last line
+// without an end still counts; each decoded from Windows-1252.
+class LinhasArquivo {
+  public:
+    explicit LinhasArquivo(QByteArrayView bytes);
+    qsizetype quantidade() const { return static_cast<qsizetype>(trechos_.size()); }
+    QString linha(qsizetype i) const;  // from 0
+
+  private:
+    struct Trecho {
+        qsizetype inicio;
+        qsizetype tamanho;
+    };
+    QByteArrayView bytes_;
+    std::vector<Trecho> trechos_;
+};
+
+// A whole file read through a layout: its detail lines and the lines it dropped.
+struct ArquivoLido {
+    std::vector<LinhaLida> linhas;
+    QList<LinhaDescartada> descartadas;
+};
+ArquivoLido AnalisaRetorno(const LeiauteRetorno& leiaute, QByteArrayView bytes);
+
+// Every return layout of the library, in registration order; and one by its layout name.
+const std::vector<const LeiauteRetorno*>& LeiautesRetorno();
+const LeiauteRetorno* LeiauteRetornoPorNome(QStringView nome);
+// A static of each parser file registers its layout.
+struct RegistraLeiauteRetorno {
+    explicit RegistraLeiauteRetorno(const LeiauteRetorno& leiaute);
+};
+
+}  // namespace cobranca

@@ -1,0 +1,85 @@
+#include "comum/registros_retorno.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "frame/cp1252.h"
+
+namespace teste {
+
+using namespace cobranca;
+
+namespace {
+
+void escreve(QString& r, int de, int ate, const QString& texto) {
+    for (int i = de; i <= ate && i <= r.size(); ++i) {
+        const int k = i - de;
+        r[i - 1] = k < texto.size() ? texto[k] : QChar(u' ');
+    }
+}
+
+QString digitos(int largura, qint64 valor) {
+    return QString::number(valor).rightJustified(largura, u'0').right(largura);
+}
+
+}  // namespace
+
+QString registro(std::initializer_list<std::pair<int, QString>> campos, int largura) {
+    QString r(largura, u' ');
+    for (const auto& [posicao, texto] : campos) {
+        EXPECT_LE(posicao - 1 + texto.size(), largura) << texto.toStdString();
+        r.replace(posicao - 1, texto.size(), texto);
+    }
+    return r;
+}
+
+QString registroSintetico(const TipoRegistro& tipo, int n) {
+    QString r(tipo.largura, u' ');
+    for (int fase = 0; fase < 2; ++fase) {
+        for (const CampoRetorno& c : tipo.campos) {
+            const int largura = c.ate - c.de + 1;
+            const bool texto = c.conversao == ConversaoRetorno::Texto;
+            if ((fase == 0) != texto) continue;
+            switch (c.conversao) {
+                case ConversaoRetorno::Texto:
+                    escreve(r, c.de, c.ate, QStringLiteral("TX%1").arg(n).left(largura));
+                    break;
+                case ConversaoRetorno::Numero:
+                    escreve(r, c.de, c.ate, digitos(largura, 1 + n % 97));
+                    break;
+                case ConversaoRetorno::Dinheiro:
+                    escreve(r, c.de, c.ate, digitos(largura, 1000 + 37LL * n));
+                    break;
+                case ConversaoRetorno::DataDDMMAA:
+                    escreve(r, c.de, c.ate, QStringLiteral("%10125").arg(1 + n % 28, 2, 10, QChar('0')));
+                    break;
+                case ConversaoRetorno::DataDDMMAAAA:
+                    escreve(r, c.de, c.ate, QStringLiteral("%1012025").arg(1 + n % 28, 2, 10, QChar('0')));
+                    break;
+            }
+        }
+    }
+    for (const Marca& m : tipo.marcas) escreve(r, m.de, m.ate, QString::fromLatin1(m.texto));
+    return r;
+}
+
+QByteArray arquivoSintetico(const LeiauteRetorno& leiaute, int detalhes) {
+    std::vector<const TipoRegistro*> cabecalhos, corpo, trailers;
+    for (const TipoRegistro& t : leiaute.registros) {
+        if (t.papel == TipoRegistro::Papel::Cabecalho) cabecalhos.push_back(&t);
+        if (t.papel == TipoRegistro::Papel::Detalhe) corpo.push_back(&t);
+        if (t.papel == TipoRegistro::Papel::Trailer) trailers.push_back(&t);
+    }
+    QByteArray bytes;
+    auto linha = [&](const TipoRegistro& t, int n) {
+        bytes += paraCp1252(registroSintetico(t, n));
+        bytes += "\r\n";
+    };
+    for (const TipoRegistro* t : cabecalhos) linha(*t, 0);
+    for (int i = 0; i < detalhes && !corpo.empty(); ++i) linha(*corpo[i % corpo.size()], i + 1);
+    for (const TipoRegistro* t : trailers) linha(*t, detalhes + 1);
+    return bytes;
+}
+
+}  // namespace teste
