@@ -30,11 +30,17 @@ RegistroGlobal servicoHost("cobranca.servico",
 
 }  // namespace
 
+static bool g_carregado = false;
+
 RegistroGlobal::RegistroGlobal(const char* nome, std::function<QObject*(QObject*)> cria) {
     fabricas().push_back({nome, std::move(cria)});
+    // Registered after the load-time call, into a host that already has its application:
+    // created now, so that the host finds every service before it connects.
+    if (g_carregado) aoCriarAplicacao();
 }
 
 void aoCriarAplicacao() {
+    g_carregado = true;
     if (!QCoreApplication::instance()) return;
     // Static registrations of other files may come after the load-time call: create the
     // ones not created yet, in registration order.
