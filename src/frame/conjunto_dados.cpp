@@ -93,6 +93,18 @@ void ConjuntoDados::fecha() {
     Q_EMIT estruturaMudou();
 }
 
+void ConjuntoDados::esvazia() {
+    if (!ativo()) return;
+    estado_ = Estado::Navegando;
+    linhas_.clear();
+    excluidas_.clear();
+    visiveis_.clear();
+    cursor_ = -1;
+    fim_ = true;
+    Q_EMIT estruturaMudou();
+    emiteCursor();
+}
+
 void ConjuntoDados::atualiza() {
     fecha();
     abre();

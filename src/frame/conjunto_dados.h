@@ -56,6 +56,9 @@ public:
     void fecha();
     // Reads the rows again; pending changes are dropped.
     void atualiza();
+    // Keeps the fields and drops every row with its pending changes: whoever calls it
+    // replaces the rows on the server by other means.
+    void esvazia();
     bool ativo() const { return estado_ != Estado::Inativo; }
     Estado estado() const { return estado_; }
 

@@ -2,7 +2,9 @@
 
 #include "frame/conjunto_dados.h"
 #include "frame/consulta.h"
+#include "frame/dialeto.h"
 #include "frame/erro.h"
+#include "frame/global_library.h"
 #include "frame/rotinas_banco.h"
 
 namespace cobranca {
@@ -104,6 +106,18 @@ qint64 NovoRetorno(int banco, qint64 numeroConta) {
     cadastro.posta();
     if (cadastro.aplicaAtualizacoes() > 0) throw ErroBanco(cadastro.ultimoErro());
     return sequencial;
+}
+
+bool TravaRetorno(qint64 sequencialRetorno) {
+    // SQLite's immediate transaction already serialises writers.
+    Consulta trava(QString("SELECT SEQUENCIAL_RETORNO FROM KORVA_FIN.RETORNO"
+                           " WHERE SEQUENCIAL_RETORNO = :RETORNO%1")
+                       .arg(dialeto().tipo() == Dialeto::Tipo::PostgreSQL ? " FOR UPDATE" : ""));
+    trava.bind("RETORNO", sequencialRetorno).valorUnico();
+    Consulta processado(
+        "SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO"
+        " WHERE SEQUENCIAL_RETORNO = :RETORNO AND PROCESSADO = 1");
+    return processado.bind("RETORNO", sequencialRetorno).valorUnico().toInt() > 0;
 }
 
 }  // namespace cobranca

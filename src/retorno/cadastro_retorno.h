@@ -16,4 +16,8 @@ void AbreCadastroRetorno(ConjuntoDados& cadastro, qint64 sequencialRetorno);
 // raise Erro with the registry's texts. Returns SEQUENCIAL_RETORNO.
 qint64 NovoRetorno(int banco, qint64 numeroConta);
 
+// Locks the registration's row for the rest of the current transaction, so that a second
+// import or processing run of the return waits here; true when the return is processed.
+bool TravaRetorno(qint64 sequencialRetorno);
+
 }  // namespace cobranca

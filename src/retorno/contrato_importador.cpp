@@ -10,6 +10,7 @@
 #include "frame/global_library.h"
 #include "frame/mensagem.h"
 #include "frame/rotinas_banco.h"
+#include "retorno/cadastro_retorno.h"
 
 namespace cobranca {
 
@@ -428,14 +429,43 @@ bool ContratoImportador::BuscaDadosTitulo(qint64 chaveConta, qint64 chaveOrigina
 // The import ------------------------------------------------------------------------------
 
 void ContratoImportador::ExcluiLinhasRetorno() {
+    // Only the lines in memory go: the stored ones are replaced when the new file has been
+    // read in full (GravaImportacao), and stay when it is refused or the import dies.
+    AbreRetorno();
+    cdsRetorno.esvazia();
+}
+
+void ContratoImportador::GravaImportacao() {
+    Transacao transacao;
+    if (TravaRetorno(SequencialRetorno())) {
+        const QString texto = QStringLiteral("O retorno %1 já foi processado. Nenhuma linha foi "
+                                             "importada.")
+                                  .arg(SequencialRetorno());
+        ExibeMensagem(alerta, texto);
+        throw AbortoSilencioso(texto);
+    }
     Consulta("DELETE FROM KORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :retorno")
         .bind("retorno", SequencialRetorno())
         .executa();
-    AbreRetorno();
+    if (cdsRetorno.aplicaAtualizacoes() > 0) throw ErroBanco(cdsRetorno.ultimoErro());
+    GravaLog();
+    transacao.confirma();
 }
 
 bool ContratoImportador::ImportaPeloNome() {
     descartadas_.clear();
+    // Whatever ends the import early, the window shows the stored lines again.
+    struct Restaura {
+        ContratoImportador& i;
+        bool concluida = false;
+        ~Restaura() {
+            if (concluida) return;
+            try {
+                i.AbreRetorno();
+            } catch (...) {
+            }
+        }
+    } restaura{*this};
     const int banco = CodigoBanco();
     Consulta qb(
         "SELECT B.RETORNO_COBRANCA_ELETRONICA, CASE WHEN EXISTS (SELECT 1 "
@@ -488,8 +518,12 @@ bool ContratoImportador::ImportaPeloNome() {
         }
         if (sorteios) sorteios->confirma();
     }
-    if (cdsRetorno.aplicaAtualizacoes() > 0) throw ErroBanco(cdsRetorno.ultimoErro());
-    GravaLog();
+    try {
+        GravaImportacao();
+    } catch (const AbortoSilencioso&) {
+        return false;
+    }
+    restaura.concluida = true;
     MarcaTitulosLiquidados();
 
     if (descartadas_.isEmpty()) {

@@ -91,12 +91,16 @@ class ContratoImportador {
     int BuscaInstrucaoBanco(int ocorrencia, int codigoBanco);
     int BuscaInstrucaoBancoLiquida(int ocorrencia, int codigoBanco);
 
-    // The core of "Importar Arquivo": the registration's lines are deleted and the datasets
-    // reopened; then the importer named by the bank (or the account) runs, the lines are
-    // stored, the log is written and lines of settled titles are marked. False when nothing
-    // was imported (the reason was shown).
+    // The core of "Importar Arquivo": the lines in memory are dropped; then the importer
+    // named by the bank (or the account) runs, the stored lines are replaced by the new ones
+    // with the log, and lines of settled titles are marked. False when nothing was imported
+    // (the reason was shown; the stored lines are as they were).
     void ExcluiLinhasRetorno();
     bool ImportaPeloNome();
+    // In one transaction, under the registration's lock: the stored lines replaced by the
+    // staged ones, and the log. Refused (AbortoSilencioso, after its message) when the
+    // return has been processed meanwhile.
+    void GravaImportacao();
     void GravaLog();
     void MarcaTitulosLiquidados();
 

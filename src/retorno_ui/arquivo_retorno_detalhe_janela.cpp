@@ -1273,7 +1273,7 @@ void TF_ArquivoRetornoDetalhe::B_ImportarArquivoClick() {
         if (importou) atualizaContagensRegistro();
     }
     botoesAposImportar();
-    if (B_ProcessarRetorno->isEnabled() &&
+    if (importou && B_ProcessarRetorno->isEnabled() &&
         ExibeMensagem(confirmacao, QStringLiteral("Deseja processar o retorno?")) == kRespostaSim) {
         pgbImportacao->hide();
         B_ProcessarRetornoClick();
@@ -1386,8 +1386,12 @@ bool TF_ArquivoRetornoDetalhe::ImportaCobreBemX() {
                              erroProprio ? erroProprio->mensagem() : QString::fromUtf8(e.what()));
         }
     }
-    if (cdsRetorno.aplicaAtualizacoes() > 0) throw ErroBanco(cdsRetorno.ultimoErro());
-    GravaLog();
+    try {
+        GravaImportacao();
+    } catch (const AbortoSilencioso&) {
+        AbreRetorno();
+        return false;
+    }
     ExibeMensagem(informacao, kFimImportacao);
     return true;
 }

@@ -325,6 +325,7 @@ TEST_P(Bradesco, LayoutsDoGrupo) {
         arquivo("CB150101.RET", {cabecalho(), Detalhe().texto(), trailer("000003")});
     for (const auto& c : casos) {
         roteiro->limpa();
+        Consulta("DELETE FROM KORVA_FIN.ARQUIVO_RETORNO").executa();
         Consulta("DELETE FROM KORVA_FIN.LOG_RETORNO").executa();
         importacao->cdsLog.fecha();
         EXPECT_EQ(importa(caminho, c.item), c.le) << c.item;
@@ -339,7 +340,8 @@ TEST_P(Bradesco, LayoutsDoGrupo) {
     }
 }
 
-TEST_P(Bradesco, NomeForaDoPadraoApagaAsLinhasAntigas) {
+// A refused file leaves the lines of the last import as they were.
+TEST_P(Bradesco, NomeForaDoPadraoGuardaAsLinhasAntigas) {
     ASSERT_TRUE(importaDetalhes({Detalhe()}));
     ASSERT_EQ(linhasGravadas().size(), 1u);
     roteiro->limpa();
@@ -349,8 +351,8 @@ TEST_P(Bradesco, NomeForaDoPadraoApagaAsLinhasAntigas) {
                              "Nome do arquivo fora do padrão para o Banco Bradesco.\r"
                              "Verifique os prefixos e extensões de retorno, cadastrados no Banco."),
               1);
-    EXPECT_TRUE(linhasGravadas().empty());
-    EXPECT_EQ(importacao->cdsRetorno.quantidade(), 0);
+    EXPECT_EQ(linhasGravadas().size(), 1u);
+    EXPECT_EQ(importacao->cdsRetorno.quantidade(), 1);
 }
 
 TEST_P(Bradesco, ArquivoBinarioRecusado) {

@@ -224,7 +224,7 @@ TEST_P(Detalhe, SelecaoTodosNenhumInverte) {
     EXPECT_EQ(janela->b_InverterSelecao->toolTip(), "Inverter Seleção");
 }
 
-TEST_P(Detalhe, ReimportarPerguntaEApagaAsLinhasMesmoComArquivoRecusado) {
+TEST_P(Detalhe, ReimportarPerguntaEGuardaAsLinhasQuandoOArquivoERecusado) {
     const qint64 r = retorno(1, 237, agora(), 1);
     linha(r, 1);
     linha(r, 2);
@@ -236,7 +236,8 @@ TEST_P(Detalhe, ReimportarPerguntaEApagaAsLinhasMesmoComArquivoRecusado) {
     EXPECT_EQ(roteiro->caixas()[0].texto, kReimportar);
     EXPECT_EQ(arquivos->pedidos().size(), 0);
     EXPECT_EQ(linhasNoBanco(r), 2);
-    // Yes, then a file whose name the bank does not accept: the old lines are gone all the same.
+    // Yes, then a file whose name the bank does not accept: the old lines stay, nothing is
+    // offered for processing.
     roteiro->limpa();
     QFile f(pasta.filePath("XX151201.TXT"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -250,8 +251,9 @@ TEST_P(Detalhe, ReimportarPerguntaEApagaAsLinhasMesmoComArquivoRecusado) {
                              "Nome do arquivo fora do padrão para o Banco Bradesco.\rVerifique os "
                              "prefixos e extensões de retorno, cadastrados no Banco."),
               1);
-    EXPECT_EQ(linhasNoBanco(r), 0);
-    EXPECT_EQ(janela->cdsRetorno.quantidade(), 0);
+    EXPECT_EQ(roteiro->conta(mtConfirmacao, "Deseja processar o retorno?"), 0);
+    EXPECT_EQ(linhasNoBanco(r), 2);
+    EXPECT_EQ(janela->cdsRetorno.quantidade(), 2);
     EXPECT_EQ(um(QString("SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = %1")
                      .arg(r))
                   .toInt(),
