@@ -1,4 +1,4 @@
-#include "retorno_ui/bloco_lancamento.h"
+#include "lancamento/bloco_lancamento.h"
 
 #include <cmath>
 

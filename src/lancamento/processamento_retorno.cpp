@@ -1,4 +1,4 @@
-#include "retorno_ui/processamento_retorno.h"
+#include "lancamento/processamento_retorno.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +14,9 @@
 #include "frame/global_library.h"
 #include "frame/mensagem.h"
 #include "frame/rotinas_banco.h"
+#include "lancamento/bloco_lancamento.h"
+#include "lancamento/tipo_baixa.h"
 #include "retorno/contexto_importacao.h"
-#include "retorno_ui/bloco_lancamento.h"
-#include "retorno_ui/tipo_baixa.h"
 
 namespace cobranca {
 

@@ -1,4 +1,4 @@
-#include "retorno_ui/tipo_baixa.h"
+#include "lancamento/tipo_baixa.h"
 
 #include <QDate>
 #include <QRegularExpression>
