@@ -14,6 +14,7 @@
 #include "frame/global_library.h"
 #include "frame/mensagem.h"
 #include "frame/rotinas_banco.h"
+#include "lancamento/auxiliares.h"
 #include "lancamento/bloco_lancamento.h"
 #include "lancamento/tipo_baixa.h"
 #include "retorno/contexto_importacao.h"
@@ -22,6 +23,9 @@ namespace cobranca {
 
 namespace {
 
+using lancamento::centavos;
+using lancamento::data;
+using lancamento::primeiraLinha;
 using Situacao = ResultadoProcessamento::Situacao;
 
 // A staged line as the run reads it.
@@ -68,9 +72,6 @@ qlonglong chave(const QVariant& v) {
 }
 qlonglong emCentavos(double v) {
     return std::llround(v * 100.0);
-}
-double centavos(double v) {
-    return std::llround(v * 100.0) / 100.0;
 }
 QVariant nuloSeVazio(const QVariant& v) {
     return v.isNull() ? QVariant() : v;
@@ -119,16 +120,6 @@ Linha leLinha(Consulta& q) {
     l.atualizaNossoNumero = inteiro(v());
     l.excluido = inteiro(v());
     return l;
-}
-
-// First row, read to the end so that no cursor is left open on the connection.
-QSqlRecord primeiraLinha(Consulta& q) {
-    q.executa();
-    QSqlRecord r;
-    if (q.proxima()) r = q.registro();
-    while (q.proxima()) {
-    }
-    return r;
 }
 
 // Stops the whole run (the instruction-complement check), unlike a line's own failure.
@@ -392,7 +383,7 @@ struct ProcessamentoRetorno::Execucao : Caixas {
     QString tipoDesconto, tipoAcrescimo;
     QVariant instrucaoAbatimento;
 
-    RegrasTipoBaixa regras;
+    RegrasTipoBaixa regras;  // the complement check here, the borderô rules in the file variant
     std::unique_ptr<VarianteProcessamento> variante;  // chosen once, from the account
 
     // Prepared for the run.
@@ -665,9 +656,6 @@ void ProcessamentoRetorno::Execucao::gravaItem(const Linha& l, const QString& mo
     double desconto = tipoDesconto == QLatin1String("P") ? 0.0 : l.valorDesconto;
     if (desconto < 0) desconto = 0;
     const QDate liquidacao = baixaNaDataCredito(l.conta) ? l.dataCredito : l.dataMovimento;
-    auto data = [](const QDate& d) {
-        return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
-    };
     qItem->bind("ID", static_cast<qlonglong>(ProximoSequencial("KORVA_FIN.SQ_LOG_RETORNO_ITEM")))
         .bind("LOG", logRetorno)
         .bind("TITULO", l.titulo)
