@@ -7,8 +7,8 @@
 #include "comum/banco_teste.h"
 #include "frame/global_library.h"
 #include "frame/mensagem.h"
-#include "retorno_ui/fixtura_processamento.h"
-#include "retorno_ui/processamento_retorno.h"
+#include "lancamento/fixtura_processamento.h"
+#include "lancamento/processamento_retorno.h"
 
 namespace {
 

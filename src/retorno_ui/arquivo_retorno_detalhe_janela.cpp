@@ -33,12 +33,12 @@
 #include "frame/global_library.h"
 #include "frame/mensagem.h"
 #include "frame/rotinas_banco.h"
+#include "lancamento/processamento_retorno.h"
 #include "retorno/campos_retorno.h"
 #include "retorno/cobrebemx.h"
 #include "retorno_ui/arquivo_retorno.h"
 #include "retorno_ui/arquivo_retorno_detalhe.h"
 #include "retorno_ui/grade_retorno.h"
-#include "retorno_ui/processamento_retorno.h"
 
 namespace cobranca {
 

@@ -8,9 +8,9 @@
 #include "comum/banco_teste.h"
 #include "demo.h"
 #include "esquema.h"
+#include "lancamento/fixtura_processamento.h"
+#include "lancamento/servico_processamento.h"
 #include "retorno/servico_retorno.h"
-#include "retorno_ui/fixtura_processamento.h"
-#include "retorno_ui/servico_processamento.h"
 
 using namespace cobranca;
 using namespace teste::processamento;

@@ -1,4 +1,4 @@
-#include "retorno_ui/processamento_retorno.h"
+#include "lancamento/processamento_retorno.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,14 +14,18 @@
 #include "frame/global_library.h"
 #include "frame/mensagem.h"
 #include "frame/rotinas_banco.h"
+#include "lancamento/auxiliares.h"
+#include "lancamento/bloco_lancamento.h"
+#include "lancamento/tipo_baixa.h"
 #include "retorno/contexto_importacao.h"
-#include "retorno_ui/bloco_lancamento.h"
-#include "retorno_ui/tipo_baixa.h"
 
 namespace cobranca {
 
 namespace {
 
+using lancamento::centavos;
+using lancamento::data;
+using lancamento::primeiraLinha;
 using Situacao = ResultadoProcessamento::Situacao;
 
 // A staged line as the run reads it.
@@ -68,9 +72,6 @@ qlonglong chave(const QVariant& v) {
 }
 qlonglong emCentavos(double v) {
     return std::llround(v * 100.0);
-}
-double centavos(double v) {
-    return std::llround(v * 100.0) / 100.0;
 }
 QVariant nuloSeVazio(const QVariant& v) {
     return v.isNull() ? QVariant() : v;
@@ -121,16 +122,6 @@ Linha leLinha(Consulta& q) {
     return l;
 }
 
-// First row, read to the end so that no cursor is left open on the connection.
-QSqlRecord primeiraLinha(Consulta& q) {
-    q.executa();
-    QSqlRecord r;
-    if (q.proxima()) r = q.registro();
-    while (q.proxima()) {
-    }
-    return r;
-}
-
 // Stops the whole run (the instruction-complement check), unlike a line's own failure.
 struct RunInterrompida : Erro {
     using Erro::Erro;
@@ -146,10 +137,238 @@ QString textoChave(qlonglong k) {
     return QString::number(k);
 }
 
+// The run's boxes: the caller's, else CaixaMensagem.
+struct Caixas {
+    const OpcoesProcessamento& opcoes;
+
+    int caixa(const QString& texto, const QString& titulo, QMessageBox::Icon icone,
+              QMessageBox::StandardButtons botoes) const {
+        if (opcoes.caixa) return opcoes.caixa(texto, titulo, icone, botoes);
+        return CaixaMensagem(texto, titulo, icone, botoes);
+    }
+    void advertencia(const QString& texto) const {
+        caixa(texto, kTituloAdvertencia, QMessageBox::Warning, QMessageBox::Ok);
+    }
+};
+
+// Why the run stops before its transaction; the user has been told already.
+struct Parada {
+    Situacao situacao;
+    QString mensagem;
+};
+
+// What differs between the bank's return file and the collection service's return. The run
+// picks one from the account's remittance type and keeps the shared flow to itself.
+class VarianteProcessamento {
+  public:
+    virtual ~VarianteProcessamento() = default;
+
+    virtual bool webService() const = 0;
+    // Lines excluded at import are left aside: ignored, counted in the log's EXCLUIDO and never
+    // marked processed.
+    virtual bool excluiLinhas() const = 0;
+    // The return's own mark of a finished run, besides the log row's.
+    virtual bool processadoNoRetorno(qlonglong retorno) const = 0;
+    // Before the transaction: what stops the run there, if anything.
+    virtual std::optional<Parada> confere(qlonglong retorno, const Caixas& caixas) const = 0;
+    // Its own statements, prepared inside the run's transaction.
+    virtual void prepara() = 0;
+    // The values the line is booked with.
+    virtual void ajusta(Linha& l) = 0;
+    // Its part of the posting: the returned instruction and what depends on it.
+    virtual void completa(const Linha& l, const QSqlRecord& titulo, ParametrosLancamento& p) = 0;
+    // Inside the commit, after the lines are marked.
+    virtual void marcaProcessado(qlonglong retorno) = 0;
+};
+
+// The bank's return file: lines may be excluded, the bank's occurrence becomes an instruction
+// through the bank's table, and titles of a borderô follow the borderô's rules.
+class VarianteArquivo final : public VarianteProcessamento {
+  public:
+    VarianteArquivo(int banco, RegrasTipoBaixa& regras) : banco_(banco), regras_(regras) {}
+
+    bool webService() const override { return false; }
+    bool excluiLinhas() const override { return true; }
+    bool processadoNoRetorno(qlonglong) const override { return false; }
+
+    std::optional<Parada> confere(qlonglong retorno, const Caixas& caixas) const override {
+        Consulta qa(
+            "SELECT COUNT(*) FROM KORVA_FIN.ARQUIVO_RETORNO"
+            " WHERE SEQUENCIAL_RETORNO = :RETORNO AND COALESCE(EXCLUIDO, 0) = 0");
+        if (qa.bind("RETORNO", retorno).valorUnico().toInt() == 0) {
+            const QString m =
+                "Não existe item Ativo para ser processado.\n\n"
+                "Verifique se não foram todos Ignorados/Excluído!";
+            caixas.advertencia(m);
+            return Parada{Situacao::SemItemAtivo, m};
+        }
+        Consulta ql(
+            "SELECT COUNT(*) FROM KORVA_FIN.ARQUIVO_RETORNO A"
+            " JOIN KORVA_FIN.TITULO_RECEBER T"
+            " ON T.SEQUENCIAL_TITULO_RECEBER = A.SEQUENCIAL_TITULO_RECEBER"
+            " WHERE A.SEQUENCIAL_RETORNO = :RETORNO AND COALESCE(A.EXCLUIDO, 0) = 0"
+            " AND T.DATA_BAIXA IS NOT NULL");
+        if (ql.bind("RETORNO", retorno).valorUnico().toInt() > 0 &&
+            caixas.caixa(kPerguntaLiquidados, kTituloConfirmarProcessamento, QMessageBox::Question,
+                         QMessageBox::Yes | QMessageBox::No) != kRespostaSim)
+            return Parada{Situacao::Desistiu, QString()};
+        return std::nullopt;
+    }
+
+    void prepara() override {
+        qInstrucaoBanco_ = std::make_unique<Consulta>(
+            "SELECT " +
+            dialeto().rotina("KORVA_FIN.PKG_INSTRUCAO_COBRANCA.TROCA_INSTRUCAO_COBRANCA") +
+            "(:BANCO, :OCORRENCIA, 'RET') AS INSTRUCAO");
+    }
+
+    void ajusta(Linha&) override {}
+
+    void completa(const Linha& l, const QSqlRecord& titulo, ParametrosLancamento& p) override {
+        p.instrucaoRetornada = instrucaoBanco(l.codigoOcorrencia);
+
+        const qlonglong bordero = titulo.isEmpty() ? 0 : chave(titulo.value("SEQUENCIAL_BORDERO"));
+        if (bordero > 0) {
+            p.retornaTitCarteiraCobranca = regras_.retornaTitCarteiraCobranca(
+                p.instrucaoRetornada, l.tipoCobranca1, l.tipoCobranca2);
+            if (p.insereRecebimento == 1) {
+                TituloBordero tb;
+                tb.sequencialTitulo = l.titulo;
+                tb.sequencialBordero = bordero;
+                tb.retornadoCarteiraCobranca = inteiro(titulo.value("RETORNADO_CARTEIRA_COBRANCA"));
+                tb.codigoEmpresa = l.codigoEmpresa;
+                tb.contaOriginal = l.contaOriginal;
+                tb.carteiraBanco = l.carteiraBanco;
+                tb.carteiraTitulo = l.carteiraTitulo;
+                const BaixaBordero b = regras_.tipoBaixaBordero(tb);
+                if (b.calculada) {
+                    p.insereRecebimentoFatura = b.insereRecebimentoFatura;
+                    p.codigoTipoBaixa = b.codigoTipoBaixa;
+                }
+            }
+        }
+
+        const QString identificador = l.identificadorTituloBanco.trimmed();
+        if (!identificador.isEmpty()) {
+            bool ok = false;
+            const qlonglong numero = identificador.toLongLong(&ok);
+            if (!ok) throw Erro("Identificador do título inválido: " + identificador);
+            p.identificadorTituloBanco = numero;
+        }
+    }
+
+    void marcaProcessado(qlonglong) override {}
+
+  private:
+    QVariant instrucaoBanco(const QVariant& ocorrencia) {
+        const int codigo = inteiro(ocorrencia);
+        auto it = instrucaoPorOcorrencia_.constFind(codigo);
+        if (it != instrucaoPorOcorrencia_.constEnd()) return *it;
+        qInstrucaoBanco_->bind("BANCO", banco_).bind("OCORRENCIA", codigo);
+        const QVariant v = qInstrucaoBanco_->valorUnico();
+        const QVariant instrucao = v.isNull() ? QVariant(-1) : QVariant(inteiro(v));
+        instrucaoPorOcorrencia_.insert(codigo, instrucao);
+        return instrucao;
+    }
+
+    int banco_;
+    RegrasTipoBaixa& regras_;
+    std::unique_ptr<Consulta> qInstrucaoBanco_;
+    QHash<int, QVariant> instrucaoPorOcorrencia_;
+};
+
+// The collection service's return: every line counts, the values are worked out again from the
+// ledger as the import does, and the service keeps its own mark of a processed return.
+class VarianteWebService final : public VarianteProcessamento {
+  public:
+    explicit VarianteWebService(int banco) : banco_(banco) {}
+
+    bool webService() const override { return true; }
+    bool excluiLinhas() const override { return false; }
+
+    bool processadoNoRetorno(qlonglong retorno) const override {
+        Consulta q(
+            "SELECT SITUACAO_PLUGBOLETO FROM KORVA_FIN.RETORNO"
+            " WHERE SEQUENCIAL_RETORNO = :RETORNO");
+        return q.bind("RETORNO", retorno).valorUnico().toString() == QLatin1String("Processado");
+    }
+
+    std::optional<Parada> confere(qlonglong, const Caixas&) const override { return std::nullopt; }
+
+    void prepara() override {
+        consultas_ = std::make_unique<ContextoImportacao>();
+        qInstrucaoGravada_ = std::make_unique<Consulta>(
+            "SELECT COUNT(*) FROM KORVA_FIN.INSTRUCAO_TITULO"
+            " WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO AND CODIGO_INSTRUCAO_COBRANCA = "
+            ":INSTRUCAO");
+        qInstrucaoData_ = std::make_unique<Consulta>(
+            "UPDATE KORVA_FIN.INSTRUCAO_TITULO SET DATA = " + dialeto().agora() +
+            " WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO AND CODIGO_INSTRUCAO_COBRANCA = "
+            ":INSTRUCAO");
+    }
+
+    void ajusta(Linha& l) override {
+        if (l.titulo <= 0) return;
+        // The title lookup of the import, with the line's account as posting and original account.
+        const qint64 contaLinha = chave(l.conta);
+        const std::optional<DadosTitulo> t =
+            consultas_->dadosTitulo(l.titulo, contaLinha, contaLinha, l.carteiraTitulo);
+        if (!t || t->titulo.isNull()) return;
+        const ValoresPagamento v = calculaValores(*t, l.valorPago, QVariant(l.dataMovimento));
+        l.contaAcrescimo1 = t->contaAcrescimo1;
+        l.contaDesconto1 = t->contaDesconto1;
+        l.codigoTipoBaixa = t->codigoTipoBaixa;
+        l.codigoHistorico = t->codigoHistorico;
+        l.codigoEspecieMovimento = t->codigoEspecieMovimento.toString();
+        l.valorTitulo = v.titulo;
+        l.valorDesconto = v.desconto;
+        l.valorAcrescimo = v.acrescimo;
+        l.valorPago = v.pago;
+        l.valorBruto = v.bruto;
+    }
+
+    void completa(const Linha& l, const QSqlRecord&, ParametrosLancamento& p) override {
+        p.instrucaoRetornada = inteiro(l.codigoOcorrencia);
+        // An instruction the service reported before is only dated again, not recorded twice.
+        const qlonglong pelonumero =
+            consultas_->localizaSequencialTitulo(banco_, 0, l.nossoNumero, 0);
+        if (pelonumero <= 0) return;
+        qInstrucaoGravada_->bind("TITULO", pelonumero).bind("INSTRUCAO", p.instrucaoRetornada);
+        if (qInstrucaoGravada_->valorUnico().toInt() > 0) {
+            qInstrucaoData_->bind("TITULO", l.titulo)
+                .bind("INSTRUCAO", p.instrucaoRetornada)
+                .executa();
+            p.insereInstrucao = 0;
+            p.insereInstrucaoAbatimento = 0;
+        }
+    }
+
+    void marcaProcessado(qlonglong retorno) override {
+        Consulta(
+            "UPDATE KORVA_FIN.RETORNO SET SITUACAO_PLUGBOLETO = 'Processado'"
+            " WHERE SEQUENCIAL_RETORNO = :RETORNO")
+            .bind("RETORNO", retorno)
+            .executa();
+    }
+
+  private:
+    int banco_;
+    std::unique_ptr<ContextoImportacao> consultas_;  // the import's lookups
+    std::unique_ptr<Consulta> qInstrucaoGravada_, qInstrucaoData_;
+};
+
+// QM: the bank's file; PM, PA: the collection service; any other type is neither.
+std::unique_ptr<VarianteProcessamento> varianteDaConta(const QString& tipoRemessa, int banco,
+                                                       RegrasTipoBaixa& regras) {
+    if (tipoRemessa == QLatin1String("QM")) return std::make_unique<VarianteArquivo>(banco, regras);
+    if (tipoRemessa == QLatin1String("PM") || tipoRemessa == QLatin1String("PA"))
+        return std::make_unique<VarianteWebService>(banco);
+    return nullptr;
+}
+
 }  // namespace
 
-struct ProcessamentoRetorno::Execucao {
-    const OpcoesProcessamento& opcoes;
+struct ProcessamentoRetorno::Execucao : Caixas {
     ResultadoProcessamento r;
 
     // The return.
@@ -157,7 +376,6 @@ struct ProcessamentoRetorno::Execucao {
     QVariant empresa;
     int banco = 0;
     qlonglong conta = 0;
-    bool web = false;
     qlonglong logRetorno = 0;
     QString arquivo;
 
@@ -165,26 +383,17 @@ struct ProcessamentoRetorno::Execucao {
     QString tipoDesconto, tipoAcrescimo;
     QVariant instrucaoAbatimento;
 
+    RegrasTipoBaixa regras;  // the complement check here, the borderô rules in the file variant
+    std::unique_ptr<VarianteProcessamento> variante;  // chosen once, from the account
+
     // Prepared for the run.
     QDate hoje;
     std::unique_ptr<BlocoLancamento> bloco;
-    std::unique_ptr<RegrasTipoBaixa> regras;
-    std::unique_ptr<Consulta> qTitulo, qInstrucaoBanco, qContaBaixa, qItem, qInstrucaoGravada,
-        qInstrucaoData;
-    std::unique_ptr<ContextoImportacao> consultas;  // the import's lookups (web-service variant)
-    QHash<int, QVariant> instrucaoPorOcorrencia;
+    std::unique_ptr<Consulta> qTitulo, qContaBaixa, qItem;
     QHash<qlonglong, bool> contaBaixaCredito;
 
-    explicit Execucao(const OpcoesProcessamento& o) : opcoes(o), retorno(o.sequencialRetorno) {}
+    explicit Execucao(const OpcoesProcessamento& o) : Caixas{o}, retorno(o.sequencialRetorno) {}
 
-    int caixa(const QString& texto, const QString& titulo, QMessageBox::Icon icone,
-              QMessageBox::StandardButtons botoes) {
-        if (opcoes.caixa) return opcoes.caixa(texto, titulo, icone, botoes);
-        return CaixaMensagem(texto, titulo, icone, botoes);
-    }
-    void advertencia(const QString& texto) {
-        caixa(texto, kTituloAdvertencia, QMessageBox::Warning, QMessageBox::Ok);
-    }
     void progresso(int feitas, int total) {
         if (opcoes.progresso) opcoes.progresso(feitas, total);
     }
@@ -200,9 +409,8 @@ struct ProcessamentoRetorno::Execucao {
     void preparaComandos();
     void processaLinha(Linha l);
     void gravaItem(const Linha& l, const QString& motivo, int liquidado);
-    QVariant instrucaoBanco(const QVariant& ocorrencia);
     bool baixaNaDataCredito(const QVariant& conta);
-    void recalculaValores(Linha& l);
+    void gravaContagem(int importados, int rejeitados, int processado);
     ResultadoProcessamento conclui();
     ResultadoProcessamento rejeita(const QList<ResultadoProcessamento::Rejeicao>& falhas);
 };
@@ -222,10 +430,7 @@ bool ProcessamentoRetorno::Execucao::processado() {
         "SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO"
         " WHERE SEQUENCIAL_RETORNO = :RETORNO AND PROCESSADO = 1");
     if (q.bind("RETORNO", retorno).valorUnico().toInt() > 0) return true;
-    if (!web) return false;
-    Consulta p(
-        "SELECT SITUACAO_PLUGBOLETO FROM KORVA_FIN.RETORNO WHERE SEQUENCIAL_RETORNO = :RETORNO");
-    return p.bind("RETORNO", retorno).valorUnico().toString() == QLatin1String("Processado");
+    return variante->processadoNoRetorno(retorno);
 }
 
 ResultadoProcessamento ProcessamentoRetorno::Execucao::executa() {
@@ -257,16 +462,12 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::executa() {
             "SELECT TIPO_REMESSA FROM KORVA_FIN.CONTA_CORRENTE"
             " WHERE SEQUENCIAL_CONTA_CORRENTE = :CONTA");
         const QString tipoRemessa = qt.bind("CONTA", conta).valorUnico().toString().trimmed();
-        if (tipoRemessa == QLatin1String("QM")) {
-            web = false;
-        } else if (tipoRemessa == QLatin1String("PM") || tipoRemessa == QLatin1String("PA")) {
-            web = true;
-        } else {
+        variante = varianteDaConta(tipoRemessa, banco, regras);
+        if (!variante)
             return termina(Situacao::SemVariante,
                            "A conta corrente do retorno não tem tipo de remessa de arquivo nem de "
                            "web service.");
-        }
-        r.webService = web;
+        r.webService = variante->webService();
 
         if (inteiro(reg.value("EXCLUIDO")) > 0) {
             const QString m =
@@ -296,29 +497,8 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::executa() {
         }
         progresso(0, total);
         preparaLog(total);
-
-        if (!web) {
-            Consulta qa(
-                "SELECT COUNT(*) FROM KORVA_FIN.ARQUIVO_RETORNO"
-                " WHERE SEQUENCIAL_RETORNO = :RETORNO AND COALESCE(EXCLUIDO, 0) = 0");
-            if (qa.bind("RETORNO", retorno).valorUnico().toInt() == 0) {
-                const QString m =
-                    "Não existe item Ativo para ser processado.\n\n"
-                    "Verifique se não foram todos Ignorados/Excluído!";
-                advertencia(m);
-                return termina(Situacao::SemItemAtivo, m);
-            }
-            Consulta ql(
-                "SELECT COUNT(*) FROM KORVA_FIN.ARQUIVO_RETORNO A"
-                " JOIN KORVA_FIN.TITULO_RECEBER T"
-                " ON T.SEQUENCIAL_TITULO_RECEBER = A.SEQUENCIAL_TITULO_RECEBER"
-                " WHERE A.SEQUENCIAL_RETORNO = :RETORNO AND COALESCE(A.EXCLUIDO, 0) = 0"
-                " AND T.DATA_BAIXA IS NOT NULL");
-            if (ql.bind("RETORNO", retorno).valorUnico().toInt() > 0 &&
-                caixa(kPerguntaLiquidados, kTituloConfirmarProcessamento, QMessageBox::Question,
-                      QMessageBox::Yes | QMessageBox::No) != kRespostaSim)
-                return termina(Situacao::Desistiu);
-        }
+        if (const std::optional<Parada> parada = variante->confere(retorno, *this))
+            return termina(parada->situacao, parada->mensagem);
 
         sessao->iniciaTransacao();
         // The return's row is the run's lock: a second run waits here until this one ends,
@@ -360,7 +540,7 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::executa() {
         const int n = static_cast<int>(linhas.size());
         for (int i = 0; i < n; ++i) {
             const Linha& l = linhas[i];
-            if (!web && l.excluido != 0) {
+            if (variante->excluiLinhas() && l.excluido != 0) {
                 ++r.ignoradas;
                 if (l.titulo > 0) gravaItem(l, QStringLiteral("Linha Ignorada"), 0);
             } else {
@@ -445,13 +625,9 @@ void ProcessamentoRetorno::Execucao::preparaComandos() {
     hoje = dataDe(Consulta("SELECT " + dialeto().hoje() + " AS HOJE").valorUnico());
     if (!hoje.isValid()) hoje = QDate::currentDate();
     bloco = std::make_unique<BlocoLancamento>(hoje);
-    regras = std::make_unique<RegrasTipoBaixa>();
     qTitulo = std::make_unique<Consulta>(
         "SELECT DATA_BAIXA, SEQUENCIAL_BORDERO, RETORNADO_CARTEIRA_COBRANCA"
         " FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO");
-    qInstrucaoBanco = std::make_unique<Consulta>(
-        "SELECT " + dialeto().rotina("KORVA_FIN.PKG_INSTRUCAO_COBRANCA.TROCA_INSTRUCAO_COBRANCA") +
-        "(:BANCO, :OCORRENCIA, 'RET') AS INSTRUCAO");
     qContaBaixa = std::make_unique<Consulta>(
         "SELECT RETORNO_DATA_BAIXA_TITULO FROM KORVA_FIN.CONTA_CORRENTE"
         " WHERE SEQUENCIAL_CONTA_CORRENTE = :CONTA");
@@ -462,28 +638,7 @@ void ProcessamentoRetorno::Execucao::preparaComandos() {
         " CARTEIRA_BANCO) VALUES (:ID, :LOG, :TITULO, :OCORRENCIA, :DESCRICAO, :VENCIMENTO,"
         " :LIQUIDACAO, :ACRESCIMO, :DESCONTO, :VALOR_TITULO, :VALOR_PAGO, :MOTIVO, :LIQUIDADO,"
         " :CARTEIRA_BANCO)");
-    if (web) {
-        consultas = std::make_unique<ContextoImportacao>();
-        qInstrucaoGravada = std::make_unique<Consulta>(
-            "SELECT COUNT(*) FROM KORVA_FIN.INSTRUCAO_TITULO"
-            " WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO AND CODIGO_INSTRUCAO_COBRANCA = "
-            ":INSTRUCAO");
-        qInstrucaoData = std::make_unique<Consulta>(
-            "UPDATE KORVA_FIN.INSTRUCAO_TITULO SET DATA = " + dialeto().agora() +
-            " WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO AND CODIGO_INSTRUCAO_COBRANCA = "
-            ":INSTRUCAO");
-    }
-}
-
-QVariant ProcessamentoRetorno::Execucao::instrucaoBanco(const QVariant& ocorrencia) {
-    const int codigo = inteiro(ocorrencia);
-    auto it = instrucaoPorOcorrencia.constFind(codigo);
-    if (it != instrucaoPorOcorrencia.constEnd()) return *it;
-    qInstrucaoBanco->bind("BANCO", banco).bind("OCORRENCIA", codigo);
-    const QVariant v = qInstrucaoBanco->valorUnico();
-    const QVariant instrucao = v.isNull() ? QVariant(-1) : QVariant(inteiro(v));
-    instrucaoPorOcorrencia.insert(codigo, instrucao);
-    return instrucao;
+    variante->prepara();
 }
 
 bool ProcessamentoRetorno::Execucao::baixaNaDataCredito(const QVariant& contaLinha) {
@@ -501,9 +656,6 @@ void ProcessamentoRetorno::Execucao::gravaItem(const Linha& l, const QString& mo
     double desconto = tipoDesconto == QLatin1String("P") ? 0.0 : l.valorDesconto;
     if (desconto < 0) desconto = 0;
     const QDate liquidacao = baixaNaDataCredito(l.conta) ? l.dataCredito : l.dataMovimento;
-    auto data = [](const QDate& d) {
-        return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
-    };
     qItem->bind("ID", static_cast<qlonglong>(ProximoSequencial("KORVA_FIN.SQ_LOG_RETORNO_ITEM")))
         .bind("LOG", logRetorno)
         .bind("TITULO", l.titulo)
@@ -522,27 +674,8 @@ void ProcessamentoRetorno::Execucao::gravaItem(const Linha& l, const QString& mo
         .executa();
 }
 
-void ProcessamentoRetorno::Execucao::recalculaValores(Linha& l) {
-    // The title lookup of the import, with the line's account as posting and original account.
-    const qint64 contaLinha = chave(l.conta);
-    const std::optional<DadosTitulo> t =
-        consultas->dadosTitulo(l.titulo, contaLinha, contaLinha, l.carteiraTitulo);
-    if (!t || t->titulo.isNull()) return;
-    const ValoresPagamento v = calculaValores(*t, l.valorPago, QVariant(l.dataMovimento));
-    l.contaAcrescimo1 = t->contaAcrescimo1;
-    l.contaDesconto1 = t->contaDesconto1;
-    l.codigoTipoBaixa = t->codigoTipoBaixa;
-    l.codigoHistorico = t->codigoHistorico;
-    l.codigoEspecieMovimento = t->codigoEspecieMovimento.toString();
-    l.valorTitulo = v.titulo;
-    l.valorDesconto = v.desconto;
-    l.valorAcrescimo = v.acrescimo;
-    l.valorPago = v.pago;
-    l.valorBruto = v.bruto;
-}
-
 void ProcessamentoRetorno::Execucao::processaLinha(Linha l) {
-    if (web && l.titulo > 0) recalculaValores(l);
+    variante->ajusta(l);
 
     qTitulo->bind("TITULO", l.titulo);
     const QSqlRecord titulo = primeiraLinha(*qTitulo);
@@ -587,50 +720,12 @@ void ProcessamentoRetorno::Execucao::processaLinha(Linha l) {
     int liquidado = tipoDesconto == QLatin1String("P") && desconto > 0 ? 0 : p.insereRecebimento;
     if (p.baixado) liquidado = 0;
 
-    p.instrucaoRetornada =
-        web ? QVariant(inteiro(l.codigoOcorrencia)) : instrucaoBanco(l.codigoOcorrencia);
     p.obsInstrucao = l.motivoRejeicao;
     p.complemento = l.complemento;
     p.instrucaoAbatimentoCobranca = instrucaoAbatimento;
 
-    if (web) {
-        // An instruction the service reported before is only dated again, not recorded twice.
-        const qlonglong pelonumero =
-            consultas->localizaSequencialTitulo(banco, 0, l.nossoNumero, 0);
-        if (pelonumero > 0) {
-            qInstrucaoGravada->bind("TITULO", pelonumero).bind("INSTRUCAO", p.instrucaoRetornada);
-            if (qInstrucaoGravada->valorUnico().toInt() > 0) {
-                qInstrucaoData->bind("TITULO", l.titulo)
-                    .bind("INSTRUCAO", p.instrucaoRetornada)
-                    .executa();
-                p.insereInstrucao = 0;
-                p.insereInstrucaoAbatimento = 0;
-            }
-        }
-    }
-
-    const qlonglong bordero = existe ? chave(titulo.value("SEQUENCIAL_BORDERO")) : 0;
-    if (!web && bordero > 0)
-        p.retornaTitCarteiraCobranca = regras->retornaTitCarteiraCobranca(
-            p.instrucaoRetornada, l.tipoCobranca1, l.tipoCobranca2);
-
     if (p.insereRecebimento == 1) {
         p.codigoTipoBaixa = l.codigoTipoBaixa;
-        if (!web && bordero > 0) {
-            TituloBordero tb;
-            tb.sequencialTitulo = l.titulo;
-            tb.sequencialBordero = bordero;
-            tb.retornadoCarteiraCobranca = inteiro(titulo.value("RETORNADO_CARTEIRA_COBRANCA"));
-            tb.codigoEmpresa = l.codigoEmpresa;
-            tb.contaOriginal = l.contaOriginal;
-            tb.carteiraBanco = l.carteiraBanco;
-            tb.carteiraTitulo = l.carteiraTitulo;
-            const BaixaBordero b = regras->tipoBaixaBordero(tb);
-            if (b.calculada) {
-                p.insereRecebimentoFatura = b.insereRecebimentoFatura;
-                p.codigoTipoBaixa = b.codigoTipoBaixa;
-            }
-        }
         p.codigoEmpresa = l.codigoEmpresa;
         p.sequencialContaCorrente = l.conta;
         p.codigoHistorico = l.codigoHistorico;
@@ -650,18 +745,10 @@ void ProcessamentoRetorno::Execucao::processaLinha(Linha l) {
 
     p.carteiraRetornoBanco = l.carteiraBanco;
     p.situacao = QStringLiteral("O");
-    if (!web) {
-        const QString identificador = l.identificadorTituloBanco.trimmed();
-        if (!identificador.isEmpty()) {
-            bool ok = false;
-            const qlonglong numero = identificador.toLongLong(&ok);
-            if (!ok) throw Erro("Identificador do título inválido: " + identificador);
-            p.identificadorTituloBanco = numero;
-        }
-    }
+    variante->completa(l, titulo, p);
 
     if (l.executaRetInstrucao == 1 &&
-        !regras->complementoValido(p.instrucaoRetornada, p.complemento))
+        !regras.complementoValido(p.instrucaoRetornada, p.complemento))
         throw RunInterrompida("Erro na Formatação do Tipo do Complemento da Instrução de Código " +
                               valorComoTexto(p.instrucaoRetornada) +
                               "! Por favor, verifique o Cadastro! ");
@@ -690,27 +777,28 @@ void ProcessamentoRetorno::Execucao::processaLinha(Linha l) {
     }
 }
 
+void ProcessamentoRetorno::Execucao::gravaContagem(int importados, int rejeitados, int processado) {
+    const bool excluidas = variante->excluiLinhas();
+    Consulta log(QString("UPDATE KORVA_FIN.LOG_RETORNO SET IMPORTADOS = :IMPORTADOS,"
+                         " REJEITADOS = :REJEITADOS, PROCESSADO = :PROCESSADO%1"
+                         " WHERE ID_LOG_RETORNO = :ID")
+                     .arg(excluidas ? ", EXCLUIDO = :EXCLUIDO" : ""));
+    log.bind("IMPORTADOS", importados)
+        .bind("REJEITADOS", rejeitados)
+        .bind("PROCESSADO", processado)
+        .bind("ID", logRetorno);
+    if (excluidas) log.bind("EXCLUIDO", r.ignoradas);
+    log.executa();
+}
+
 ResultadoProcessamento ProcessamentoRetorno::Execucao::conclui() {
     auto* sessao = TGlobal_Library::instancia();
-    Consulta log(
-        QString("UPDATE KORVA_FIN.LOG_RETORNO SET IMPORTADOS = :IMPORTADOS, REJEITADOS = 0,"
-                " PROCESSADO = 1%1 WHERE ID_LOG_RETORNO = :ID")
-            .arg(web ? "" : ", EXCLUIDO = :EXCLUIDO"));
-    log.bind("IMPORTADOS", r.processadas).bind("ID", logRetorno);
-    if (!web) log.bind("EXCLUIDO", r.ignoradas);
-    log.executa();
-
+    gravaContagem(r.processadas, 0, 1);
     Consulta linhas(QString("UPDATE KORVA_FIN.ARQUIVO_RETORNO SET PROCESSADO = 1, REJEITADO = 0"
                             " WHERE SEQUENCIAL_RETORNO = :RETORNO%1")
-                        .arg(web ? "" : " AND COALESCE(EXCLUIDO, 0) = 0"));
+                        .arg(variante->excluiLinhas() ? " AND COALESCE(EXCLUIDO, 0) = 0" : ""));
     linhas.bind("RETORNO", retorno).executa();
-
-    if (web)
-        Consulta(
-            "UPDATE KORVA_FIN.RETORNO SET SITUACAO_PLUGBOLETO = 'Processado'"
-            " WHERE SEQUENCIAL_RETORNO = :RETORNO")
-            .bind("RETORNO", retorno)
-            .executa();
+    variante->marcaProcessado(retorno);
 
     // The file goes into the return with the same commit; it is renamed only once that holds.
     const bool comArquivo = !arquivo.trimmed().isEmpty() &&
@@ -761,13 +849,7 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::rejeita(
 
     // Outside the undone work: the counts, the rejected marks and why each line failed.
     Transacao t;
-    Consulta log(
-        QString("UPDATE KORVA_FIN.LOG_RETORNO SET IMPORTADOS = 0, REJEITADOS = :REJEITADOS,"
-                " PROCESSADO = 0%1 WHERE ID_LOG_RETORNO = :ID")
-            .arg(web ? "" : ", EXCLUIDO = :EXCLUIDO"));
-    log.bind("REJEITADOS", r.rejeitadas).bind("ID", logRetorno);
-    if (!web) log.bind("EXCLUIDO", r.ignoradas);
-    log.executa();
+    gravaContagem(0, r.rejeitadas, 0);
 
     LimpaClausulaIn(1);
     for (const auto& f : falhas) InsereClausulaIn(1, static_cast<double>(f.idArquivoRetorno));

@@ -2,8 +2,8 @@
 
 #include "comum/banco_teste.h"
 #include "frame/consulta.h"
-#include "retorno_ui/bloco_lancamento.h"
-#include "retorno_ui/fixtura_processamento.h"
+#include "lancamento/bloco_lancamento.h"
+#include "lancamento/fixtura_processamento.h"
 
 using namespace cobranca;
 using namespace teste::processamento;

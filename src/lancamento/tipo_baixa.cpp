@@ -1,4 +1,4 @@
-#include "retorno_ui/tipo_baixa.h"
+#include "lancamento/tipo_baixa.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -7,10 +7,13 @@
 #include "frame/erro.h"
 #include "frame/global_library.h"
 #include "frame/rotinas_banco.h"
+#include "lancamento/auxiliares.h"
 
 namespace cobranca {
 
 namespace {
+
+using lancamento::primeiraLinha;
 
 int inteiro(const QVariant& v) {
     if (v.isNull()) return 0;
@@ -22,16 +25,6 @@ int inteiro(const QVariant& v) {
 Consulta& prepara(std::unique_ptr<Consulta>& q, const QString& sql) {
     if (!q) q = std::make_unique<Consulta>(sql);
     return *q;
-}
-
-// First row of a statement, read to its end so that no cursor stays open on the connection.
-QSqlRecord primeiraLinha(Consulta& q) {
-    q.executa();
-    QSqlRecord r;
-    if (q.proxima()) r = q.registro();
-    while (q.proxima()) {
-    }
-    return r;
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
-#include "retorno_ui/bloco_lancamento.h"
-
-#include <cmath>
+#include "lancamento/bloco_lancamento.h"
 
 #include "frame/consulta.h"
 #include "frame/global_library.h"
 #include "frame/rotinas_banco.h"
+#include "lancamento/auxiliares.h"
 
 namespace cobranca {
 
 namespace {
+
+using lancamento::centavos;
+using lancamento::data;
 
 const QString kUsuario = QStringLiteral("TRIM(CAST(%1 AS VARCHAR(60)))");
 
@@ -16,14 +18,6 @@ const QString kUsuario = QStringLiteral("TRIM(CAST(%1 AS VARCHAR(60)))");
 QVariant texto(const QString& s, int maximo = -1) {
     if (s.isEmpty()) return QVariant(QMetaType(QMetaType::QString));
     return maximo > 0 ? s.left(maximo) : s;
-}
-
-QVariant data(const QDate& d) {
-    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
-}
-
-double centavos(double valor) {
-    return std::llround(valor * 100.0) / 100.0;
 }
 
 QVariant nuloSe(bool condicao, const QVariant& valor) {

@@ -9,8 +9,8 @@
 #include "frame/dialeto.h"
 #include "frame/global_library.h"
 #include "frame/mensagem.h"
-#include "retorno_ui/fixtura_processamento.h"
-#include "retorno_ui/processamento_retorno.h"
+#include "lancamento/fixtura_processamento.h"
+#include "lancamento/processamento_retorno.h"
 
 using namespace cobranca;
 using namespace teste::processamento;

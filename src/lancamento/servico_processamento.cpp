@@ -1,4 +1,4 @@
-#include "retorno_ui/servico_processamento.h"
+#include "lancamento/servico_processamento.h"
 
 #include <QVariantList>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include "frame/mensagem.h"
 #include "frame/quadro.h"
 #include "frame/servico_host.h"
-#include "retorno_ui/processamento_retorno.h"
+#include "lancamento/processamento_retorno.h"
 
 namespace cobranca {
 

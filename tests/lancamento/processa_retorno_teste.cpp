@@ -10,7 +10,7 @@
 
 #include "frame/global_library.h"
 #include "frame/mensagem.h"
-#include "retorno_ui/processamento_retorno.h"
+#include "lancamento/processamento_retorno.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -2,8 +2,8 @@
 
 #include "comum/banco_teste.h"
 #include "frame/erro.h"
-#include "retorno_ui/fixtura_processamento.h"
-#include "retorno_ui/tipo_baixa.h"
+#include "lancamento/fixtura_processamento.h"
+#include "lancamento/tipo_baixa.h"
 
 using namespace cobranca;
 using namespace teste::processamento;
