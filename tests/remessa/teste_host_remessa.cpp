@@ -274,3 +274,22 @@ TEST_F(HostRemessa, PastaSemPermissaoDeEscrita) {
     EXPECT_NE(e.saida, 0);
     EXPECT_TRUE(e.err.contains("sem permissão de escrita")) << e.err.toStdString();
 }
+
+// Control characters in a name (a line break in a quoted CSV field, a tab, 0x01, DEL) become
+// spaces, and Ü/ü lose the diaeresis: each record stays one line of 400 positions.
+TEST_F(HostRemessa, NomesSemControlesNemTrema) {
+    QVariantMap t = titulo();
+    t["NOME_EMPRESA"] = "Lingüiça\tLtda";
+    t["RAZAO_SOCIAL_CLIENTE"] = "Ana\r\nMaria\tda\x01Silva\x7f";
+    t["ENDERECO_CLIENTE"] = "Rua da Lingüiça";
+    const QString titulos = grava("titulos.csv", csv({t}));
+    const QString saida = caminho("saida.rem");
+    const Execucao e = executa({"--layout", "bradesco", "--titles", titulos, "--out", saida});
+    ASSERT_EQ(e.saida, 0) << e.err.toStdString();
+    const auto r = registros(saida);
+    ASSERT_EQ(r.size(), 3);
+    for (const QByteArray& registro : r) EXPECT_EQ(registro.size(), 400);
+    EXPECT_EQ(trecho(r[0], 47, 76), "LINGUICA LTDA" + QByteArray(17, ' '));
+    EXPECT_EQ(trecho(r[1], 235, 274), "ANA  MARIA DA SILVA" + QByteArray(21, ' '));
+    EXPECT_EQ(trecho(r[1], 275, 299), "RUA DA LINGUICA" + QByteArray(10, ' '));
+}
