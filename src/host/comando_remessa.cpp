@@ -221,6 +221,10 @@ int remessa(Contexto& ctx) {
     cobranca::TF_ArquivoRemessaDetalhe pedido;
     pedido.qryRemessaCNAB400 = leTitulos(titulos);
     if (pedido.qryRemessaCNAB400.linhas.isEmpty()) throw Falha(titulos + ": nenhum título");
+    // The generator cuts and pads what it gets: a value that does not fit its column is
+    // refused here, so that no other amount or date reaches the bank.
+    const QString problema = cobranca::ConfereTitulos(pedido.qryRemessaCNAB400);
+    if (!problema.isEmpty()) throw Falha(titulos + ": " + problema);
     pedido.rgLayout.ItemIndex = seletor;
 
     // The generator writes a hidden name beside the destination; only a finished file takes
