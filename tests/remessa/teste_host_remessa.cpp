@@ -1,6 +1,8 @@
 // The cobranca program writing a remittance file, as a user runs it: the built binary loading
 // the built library. Expected fields come from the Bradesco layout table.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -363,4 +365,54 @@ TEST_F(HostRemessa, NomesSemControlesNemTrema) {
     EXPECT_EQ(trecho(r[0], 47, 76), "LINGUICA LTDA" + QByteArray(17, ' '));
     EXPECT_EQ(trecho(r[1], 235, 274), "ANA  MARIA DA SILVA" + QByteArray(21, ' '));
     EXPECT_EQ(trecho(r[1], 275, 299), "RUA DA LINGUICA" + QByteArray(10, ' '));
+}
+
+// --out naming a FIFO, a device or a symbolic link (even to a regular file): refused before
+// anything is written, and the node is left as it was.
+TEST_F(HostRemessa, DestinoQueNaoEArquivoComum) {
+    const QString titulos = grava("titulos.csv", csv({titulo()}));
+    const QString alvo = grava("alvo.rem", "remessa anterior\r\n");
+    auto bytes = [](const QString& s) { return QFile::encodeName(s); };
+    struct Caso {
+        const char* nome;
+        QString caminho;
+        bool criado;
+    };
+    QList<Caso> casos{
+        {"FIFO", caminho("fila.rem"), ::mkfifo(bytes(caminho("fila.rem")).constData(), 0600) == 0},
+        {"link para arquivo comum", caminho("link.rem"), QFile::link(alvo, caminho("link.rem"))},
+        {"link quebrado", caminho("quebrado.rem"),
+         QFile::link(caminho("nao-existe.rem"), caminho("quebrado.rem"))},
+        {"pasta", caminho("pasta.rem"), QDir(pasta.path()).mkdir("pasta.rem")},
+    };
+    // A device node needs the right to make one (root); a copy of /dev/null in the folder.
+    if (::mknod(bytes(caminho("nulo.rem")).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+        casos.append({"dispositivo", caminho("nulo.rem"), true});
+    auto tipo = [&](const QString& c) {
+        struct stat info {};
+        return ::lstat(bytes(c).constData(), &info) == 0 ? int(info.st_mode & S_IFMT) : -1;
+    };
+    const QStringList antes =
+        QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const Caso& c : casos) {
+        ASSERT_TRUE(c.criado) << c.nome;
+        const int tipoAntes = tipo(c.caminho);
+        const QString destinoLink = QFileInfo(c.caminho).symLinkTarget();
+        const Execucao e =
+            executa({"--layout", "bradesco", "--titles", titulos, "--out", c.caminho});
+        EXPECT_NE(e.saida, 0) << c.nome;
+        EXPECT_TRUE(e.err.contains("--out " + c.caminho + ": já existe e é "))
+            << c.nome << ": " << e.err.toStdString();
+        EXPECT_TRUE(e.err.contains("não um arquivo comum")) << c.nome << ": " << e.err.toStdString();
+        EXPECT_EQ(e.err.trimmed().count('\n'), 0) << c.nome;
+        EXPECT_TRUE(e.out.isEmpty()) << c.nome << ": " << e.out.toStdString();
+        EXPECT_EQ(tipo(c.caminho), tipoAntes) << c.nome;
+        EXPECT_EQ(QFileInfo(c.caminho).symLinkTarget(), destinoLink) << c.nome;
+    }
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                          QDir::NoDotAndDotDot),
+              antes);
+    QFile f(alvo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "remessa anterior\r\n");
 }
