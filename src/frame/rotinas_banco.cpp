@@ -52,6 +52,12 @@ QVariant EmpresaAtual() {
     return QVariant(v.toInt());
 }
 
+QString SqlEmpresasPermitidas() {
+    return QStringLiteral(
+        "SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL FROM KORVA_FIS.EMPRESA E "
+        "WHERE E.CODIGO_EMPRESA IN (SELECT P.CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS P)");
+}
+
 double ProximoSequencial(const QString& sequencia) {
     const QString nome = sequencia.trimmed();
     try {

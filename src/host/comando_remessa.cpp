@@ -223,12 +223,12 @@ int remessa(Contexto& ctx) {
             "uso: cobranca remessa --layout NOME --titles ARQUIVO --out ARQUIVO [--selector N]");
     int seletor = 1;
     if (ctx.tem("selector")) {
-        bool ok = false;
-        seletor = ctx.opcao("selector").toInt(&ok);
-        if (!ok)
-            throw Falha(
-                "--selector deve ser um número: 0 CNAB240 Febraban, 1 CNAB 400, 2 CNAB 444, "
-                "3 CNAB240 Autbank");
+        try {
+            seletor = static_cast<int>(ctx.inteiro("selector", 0, 3));
+        } catch (const ErroUso& e) {
+            throw ErroUso(QString::fromUtf8(e.what()) +
+                          ": 0 CNAB240 Febraban, 1 CNAB 400, 2 CNAB 444, 3 CNAB240 Autbank");
+        }
     }
     // Before anything is read or written: the destination is a regular file or nothing.
     confereDestino(saida);
