@@ -2,11 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <functional>
+#include <memory>
 
 #include "frame/conexao.h"
 #include "frame/dialeto.h"
@@ -82,7 +86,105 @@ QStringList tabelas(QSqlDatabase& db) {
     return lista;
 }
 
+// The files of a SQLite folder: one per host schema and the main one.
+QStringList arquivosSqlite() {
+    QStringList nomes;
+    for (const QString& esquema : esquemasHost()) nomes << esquema + ".db";
+    return nomes << QStringLiteral("cobranca.db");
+}
+
+// A connection of its own for one look or one change, closed and removed however it ends.
+struct ConexaoPropria {
+    ConexaoPropria(const QString& servidor, const QString& nome, const QString& usuario,
+                   const QString& senha)
+        : nome(nome), db(abre(servidor, nome, false, usuario, senha)) {}
+    ~ConexaoPropria() {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(nome);
+    }
+    QString nome;
+    QSqlDatabase db;
+};
+
+// The tables of one SQLite file that hold a row, opened read-only: nothing is created, not
+// even the file.
+QStringList comDadosSqlite(const QString& arquivo, const QString& esquema) {
+    sqlite3* bruto = nullptr;
+    const int aberto = sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &bruto,
+                                       SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> h(bruto, sqlite3_close);
+    auto falha = [&] {
+        return ErroBanco(QStringLiteral("%1: %2").arg(
+            arquivo, QString::fromUtf8(h ? sqlite3_errmsg(h.get()) : "sem memória")));
+    };
+    if (aberto != SQLITE_OK) throw falha();
+    auto consulta = [&](const QString& sql, const std::function<void(sqlite3_stmt*)>& linha) {
+        sqlite3_stmt* bruta = nullptr;
+        if (sqlite3_prepare_v2(h.get(), sql.toUtf8().constData(), -1, &bruta, nullptr) != SQLITE_OK)
+            throw falha();
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(bruta, sqlite3_finalize);
+        int passo;
+        while ((passo = sqlite3_step(st.get())) == SQLITE_ROW) linha(st.get());
+        if (passo != SQLITE_DONE) throw falha();
+    };
+    QStringList tabelas;
+    consulta(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                            "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"),
+             [&](sqlite3_stmt* st) {
+                 tabelas << QString::fromUtf8(
+                     reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+             });
+    QStringList comDados;
+    for (const QString& tabela : tabelas) {
+        if (tabela.compare(QLatin1String("SEQUENCIA"), Qt::CaseInsensitive) == 0) continue;
+        bool temLinha = false;
+        consulta(QStringLiteral("SELECT 1 FROM \"%1\" LIMIT 1").arg(QString(tabela).replace('"', "\"\"")),
+                 [&](sqlite3_stmt*) { temLinha = true; });
+        if (temLinha) comDados << esquema + "." + tabela;
+    }
+    return comDados;
+}
+
 }  // namespace
+
+QStringList tabelasComDados(const QString& servidor, const QString& usuario,
+                            const QString& senha) {
+    QStringList comDados;
+    if (!ehEnderecoPostgres(servidor)) {
+        const QDir pasta(servidor);
+        for (const QString& arquivo : arquivosSqlite())
+            if (QFileInfo::exists(pasta.filePath(arquivo)))
+                comDados << comDadosSqlite(pasta.filePath(arquivo), arquivo.chopped(3));
+        return comDados;
+    }
+    ConexaoPropria c(servidor, QStringLiteral("esquema_confere"), usuario, senha);
+    for (const QString& tabela : tabelas(c.db)) {
+        QSqlQuery q(c.db);
+        if (!q.exec("SELECT 1 FROM " + tabela + " LIMIT 1"))
+            throw ErroBanco(tabela + ": " + q.lastError().databaseText().trimmed());
+        if (q.next()) comDados << tabela.toUpper();
+    }
+    return comDados;
+}
+
+void apaga(const QString& servidor, const QString& usuario, const QString& senha) {
+    if (!ehEnderecoPostgres(servidor)) {
+        const QDir pasta(servidor);
+        for (const QString& arquivo : arquivosSqlite()) {
+            QFile::remove(pasta.filePath(arquivo));
+            // A journal left beside a new file would be rolled back into it.
+            QFile::remove(pasta.filePath(arquivo + "-journal"));
+        }
+        return;
+    }
+    ConexaoPropria c(servidor, QStringLiteral("esquema_apaga"), usuario, senha);
+    QStringList esquemas;
+    for (const QString& esquema : esquemasHost()) esquemas << esquema.toLower();
+    QSqlQuery q(c.db);
+    if (!q.exec("DROP SCHEMA IF EXISTS " + esquemas.join(", ") + " CASCADE"))
+        throw ErroBanco(q.lastError().databaseText().trimmed());
+}
 
 QSqlDatabase abre(const QString& servidor, const QString& nomeConexao, bool criar,
                   const QString& usuario, const QString& senha) {

@@ -17,6 +17,17 @@ void cria(QSqlDatabase& db);
 // Empties every table and restarts every sequence (test fixtures).
 void limpaDados(QSqlDatabase& db);
 
+// The host tables at SERVER NAME that hold at least one row ("KORVA_FIN.RETORNO"), looked at
+// without changing anything; empty when there is no database there yet. The sequence tables
+// of SQLite do not count. Raises ErroBanco when the database cannot be read.
+QStringList tabelasComDados(const QString& servidor, const QString& usuario = QString(),
+                            const QString& senha = QString());
+
+// Removes the reference host schema at SERVER NAME with everything in it: the host schemas on
+// PostgreSQL, the folder's database files on SQLite. Nothing else is touched.
+void apaga(const QString& servidor, const QString& usuario = QString(),
+           const QString& senha = QString());
+
 // Loads the demo data set and writes its return file(s) into pastaArquivos.
 void carregaDemo(QSqlDatabase& db, const QString& pastaArquivos);
 

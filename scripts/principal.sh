@@ -7,10 +7,16 @@ build="${COBRANCA_BUILD:-$raiz/build}"
 
 cobranca="$build/bin/cobranca"
 dados="${COBRANCA_DB:-$raiz/cobranca-data}"
+# The script's own folder starts every run from a new demo database; a database named by
+# COBRANCA_DB is only replaced when COBRANCA_RECRIAR=1 says so (demo refuses one with data).
+recriar=()
+if [ -z "${COBRANCA_DB:-}" ] || [ "${COBRANCA_RECRIAR:-}" = 1 ]; then recriar=(--recriar); fi
 export COBRANCA_DB="$dados"
 
 echo "== Banco de demonstração"
-"$cobranca" demo "$dados"
+# Starting over: the previous run's remittance and stored return go with its database.
+[ ${#recriar[@]} -eq 0 ] || rm -f "$dados/CB151201.REM" "$dados/CB151201.BAK"
+"$cobranca" demo "${recriar[@]}" "$dados"
 echo
 echo "== Conexão"
 "$cobranca" info

@@ -6,13 +6,16 @@
 // request and moves the cursors of its datasets; it changes nothing else.
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <cmath>
 #include <functional>
+#include <utility>
 
 namespace cobranca {
 
@@ -106,6 +109,183 @@ struct TF_ArquivoRemessaDetalhe {
     TabelaMemoria Q_Parametros;
     TabelaMemoria Q_Banco;
 };
+
+// The titles dataset (qryRemessaCNAB400), column by column: what each holds and the width of
+// the field it feeds. A generator pads and cuts what it is given, so a host checks a titles
+// file against this table before a generator runs (ConfereTitulos).
+enum class TipoColunaTitulo {
+    Texto,         // free text; cut to its field like any name
+    Digitos,       // a code of digits (agency, CEP, instruction); never longer than its field
+    Centavos,      // an amount in cents (a rate in hundredths), digits only, no comma
+    Inteiro,       // a number the generator reads (a flag, the record kind); blank reads zero
+    DataDDMMAA,    // a real date in six digits
+    DataDDMMAAAA,  // a real date in eight digits
+};
+
+struct ColunaTitulo {
+    const char* nome;
+    TipoColunaTitulo tipo;
+    int largura;           // of the field it feeds (0: read, never written as it is)
+    bool podeFicarVazia;   // blank allowed; for a date also all zeros (no date)
+};
+
+// clang-format off
+inline constexpr ColunaTitulo kColunasTitulo[] = {
+    {"SEQUENCIAL_LINHA",              TipoColunaTitulo::Digitos,     6, false},
+    {"TOTAL_LINHAS",                  TipoColunaTitulo::Digitos,     6, false},
+    {"CODIGO_EMPRESA_BANCO",          TipoColunaTitulo::Digitos,    20, false},
+    {"NOME_EMPRESA",                  TipoColunaTitulo::Texto,      30, true},
+    {"DATA_REMESSA",                  TipoColunaTitulo::DataDDMMAA,  6, false},
+    {"NUMERO_REMESSA",                TipoColunaTitulo::Digitos,     7, false},
+    {"CARTEIRA_IMPRESSAO",            TipoColunaTitulo::Digitos,     4, false},
+    {"PREFIXO_AGENCIA",               TipoColunaTitulo::Digitos,     5, false},
+    {"CONTA_CORRENTE",                TipoColunaTitulo::Digitos,     7, false},
+    {"DIGITO_CONTA_CORRENTE",         TipoColunaTitulo::Digitos,     1, false},
+    {"SEU_NUMERO",                    TipoColunaTitulo::Texto,      25, true},
+    {"CODIGO_INSTRUCAO_COBRANCA",     TipoColunaTitulo::Digitos,     2, false},
+    {"NUMERO_TITULO",                 TipoColunaTitulo::Texto,      10, true},
+    {"NOSSO_NUMERO",                  TipoColunaTitulo::Texto,      12, true},
+    {"IMPRIME_BOLETO",                TipoColunaTitulo::Inteiro,     0, true},
+    {"DATA_EMISSAO",                  TipoColunaTitulo::DataDDMMAA,  6, false},
+    {"DATA_VENCIMENTO",               TipoColunaTitulo::DataDDMMAA,  6, false},
+    {"VALOR",                         TipoColunaTitulo::Centavos,   13, false},
+    {"ESPECIE_BOLETO",                TipoColunaTitulo::Texto,       2, true},
+    {"ACEITE_COBRANCA",               TipoColunaTitulo::Texto,       1, true},
+    {"INSTRUCAO_1",                   TipoColunaTitulo::Digitos,     2, false},
+    {"INSTRUCAO_2",                   TipoColunaTitulo::Digitos,     2, false},
+    {"VALOR_MORA_DIARIA",             TipoColunaTitulo::Centavos,   13, false},
+    {"PORCENTAGEM_MULTA_CHAR",        TipoColunaTitulo::Centavos,    4, false},
+    {"DATA_DESCONTO",                 TipoColunaTitulo::DataDDMMAA,  6, true},
+    {"VALOR_DESCONTO",                TipoColunaTitulo::Centavos,   13, false},
+    {"VALOR_ABATIMENTO",              TipoColunaTitulo::Centavos,   13, false},
+    {"POSSUE_APENAS_INST_ABATIMENTO", TipoColunaTitulo::Inteiro,     0, true},
+    {"TIPO_COBRANCA",                 TipoColunaTitulo::Inteiro,     0, true},
+    {"TIPO_INSCRICAO_CLIENTE",        TipoColunaTitulo::Digitos,     2, false},
+    {"CPF_CNPJ_CLIENTE",              TipoColunaTitulo::Digitos,    14, false},
+    {"RAZAO_SOCIAL_CLIENTE",          TipoColunaTitulo::Texto,      40, true},
+    {"ENDERECO_CLIENTE",              TipoColunaTitulo::Texto,      25, true},
+    {"CIDADE_CLIENTE",                TipoColunaTitulo::Texto,      13, true},
+    {"UF_CLIENTE",                    TipoColunaTitulo::Texto,       2, true},
+    {"CEP_CLIENTE",                   TipoColunaTitulo::Digitos,     8, false},
+    {"IMPRIME_SACADOR_AVALISTA",      TipoColunaTitulo::Inteiro,     0, true},
+    {"SACADOR_AVALISTA",              TipoColunaTitulo::Texto,      60, true},
+    {"LAYOUT_REMESSA",                TipoColunaTitulo::Inteiro,     0, true},
+    {"CHAVE_ACESSO_NFE",              TipoColunaTitulo::Digitos,    44, true},
+};
+// clang-format on
+
+inline const ColunaTitulo* ColunaDoTitulo(const QString& nome) {
+    for (const ColunaTitulo& c : kColunasTitulo)
+        if (nome.compare(QLatin1String(c.nome), Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+// A value as a generator reads it as text; blanks and control characters around it go, as
+// the field formatting drops them.
+inline QString TextoDoTitulo(const QVariant& valor) {
+    QString t;
+    if (valor.isNull()) return t;
+    switch (valor.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = valor.toDouble();
+            t = std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15
+                    ? QString::number(static_cast<qint64>(d))
+                    : QString::number(d, 'g', 15).replace(u'.', u',');
+            break;
+        }
+        case QMetaType::Bool: t = valor.toBool() ? QStringLiteral("True") : QStringLiteral("False"); break;
+        default: t = valor.toString();
+    }
+    qsizetype inicio = 0;
+    qsizetype fim = t.size();
+    while (inicio < fim && t[inicio].unicode() <= 0x20) ++inicio;
+    while (fim > inicio && t[fim - 1].unicode() <= 0x20) --fim;
+    return t.mid(inicio, fim - inicio);
+}
+
+// Why a value does not belong in its column: what is wrong ("não é um número válido") and
+// what the column takes ("só dígitos, até 13"); both empty when it belongs.
+struct ProblemaTitulo {
+    QString motivo;
+    QString esperado;
+    bool vazio() const { return motivo.isEmpty(); }
+};
+
+inline ProblemaTitulo ProblemaDoTitulo(const ColunaTitulo& coluna, const QVariant& valor) {
+    const QString t = TextoDoTitulo(valor);
+    auto soDigitos = [](QStringView s) {
+        for (QChar c : s)
+            if (c < u'0' || c > u'9') return false;
+        return !s.isEmpty();
+    };
+    const QString naoNumero = QStringLiteral("não é um número válido");
+    switch (coluna.tipo) {
+        case TipoColunaTitulo::Texto:
+            return {};
+        case TipoColunaTitulo::Digitos:
+        case TipoColunaTitulo::Centavos: {
+            if (t.isEmpty() && coluna.podeFicarVazia) return {};
+            const QString forma = coluna.tipo == TipoColunaTitulo::Centavos
+                                      ? QStringLiteral("só dígitos, em centavos, sem vírgula")
+                                      : QStringLiteral("só dígitos");
+            if (!soDigitos(t))
+                return {naoNumero, QStringLiteral("%1, até %2").arg(forma).arg(coluna.largura)};
+            // Cut to the field, the number would be another one: refused, never cut.
+            if (t.size() > coluna.largura)
+                return {QStringLiteral("não cabe"), QStringLiteral("%1 dígitos, o campo tem %2")
+                                                        .arg(t.size())
+                                                        .arg(coluna.largura)};
+            return {};
+        }
+        case TipoColunaTitulo::Inteiro: {
+            if (t.isEmpty() && coluna.podeFicarVazia) return {};
+            const bool sinal = t.startsWith(u'-') || t.startsWith(u'+');
+            if (!soDigitos(QStringView(t).sliced(sinal ? 1 : 0)) || t.size() > 18)
+                return {naoNumero, QStringLiteral("um número inteiro")};
+            return {};
+        }
+        case TipoColunaTitulo::DataDDMMAA:
+        case TipoColunaTitulo::DataDDMMAAAA: {
+            const bool curta = coluna.tipo == TipoColunaTitulo::DataDDMMAA;
+            const QString forma = curta ? QStringLiteral("DDMMAA") : QStringLiteral("DDMMAAAA");
+            if (coluna.podeFicarVazia && (t.isEmpty() || t == QString(forma.size(), u'0')))
+                return {};
+            QDate d;
+            if (soDigitos(t) && t.size() == forma.size())
+                d = QDate((curta ? 2000 : 0) + t.mid(4).toInt(), t.mid(2, 2).toInt(),
+                          t.left(2).toInt());
+            if (!d.isValid() || d.year() < 1900)
+                return {QStringLiteral("não é uma data válida"),
+                        coluna.podeFicarVazia ? forma + QStringLiteral(", ou zeros sem data")
+                                              : forma};
+            return {};
+        }
+    }
+    return {};
+}
+
+// The first value of a titles dataset that does not belong in its column, as one line that
+// names the value, the column and the row; empty text when every value fits. Columns the table
+// does not know are not looked at, and a missing column is left to the generator to name.
+inline QString ConfereTitulos(const TabelaMemoria& titulos,
+                              const QString& conjunto = QStringLiteral("qryRemessaCNAB400")) {
+    QList<std::pair<qsizetype, const ColunaTitulo*>> colunas;
+    for (qsizetype i = 0; i < titulos.colunas.size(); ++i)
+        if (const ColunaTitulo* c = ColunaDoTitulo(titulos.colunas[i])) colunas.append({i, c});
+    for (qsizetype r = 0; r < titulos.linhas.size(); ++r) {
+        const QVariantList& linha = titulos.linhas[r];
+        for (const auto& [i, coluna] : colunas) {
+            const QVariant valor = i < linha.size() ? linha[i] : QVariant();
+            const ProblemaTitulo p = ProblemaDoTitulo(*coluna, valor);
+            if (p.vazio()) continue;
+            return QStringLiteral("'%1' %2 no campo '%3' (%4, linha %5): %6")
+                .arg(TextoDoTitulo(valor), p.motivo, QString::fromLatin1(coluna->nome), conjunto,
+                     QString::number(r + 1), p.esperado);
+        }
+    }
+    return {};
+}
 
 // Every ex_gera_remessa_cobranca_* export. Failures (file, missing column, not a number)
 // arrive as exceptions derived from std::exception, what() in UTF-8.

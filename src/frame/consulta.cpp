@@ -88,7 +88,8 @@ Consulta::Consulta(QSqlDatabase db, const QString& sql)
         dialeto_ = &sessao->dialeto();
     q_.setForwardOnly(true);
     q_.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!q_.prepare(sql)) throw ErroBanco(mensagemErro(q_.lastError()));
+    if (!q_.prepare(sql))
+        throw ErroBanco(mensagemErro(q_.lastError()), q_.lastError().nativeErrorCode());
 }
 
 Consulta& Consulta::bind(const QString& nome, const QVariant& valor) {
@@ -108,7 +109,8 @@ Consulta& Consulta::bind(const QString& nome, const QVariant& valor) {
 }
 
 Consulta& Consulta::executa() {
-    if (!q_.exec()) throw ErroBanco(mensagemErro(q_.lastError()));
+    if (!q_.exec())
+        throw ErroBanco(mensagemErro(q_.lastError()), q_.lastError().nativeErrorCode());
     executada_ = true;
     return *this;
 }

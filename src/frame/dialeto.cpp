@@ -72,22 +72,28 @@ public:
         const QStringList partes = sequencia.split('.');
         if (!ehIdentificador(sequencia) || partes.size() != 2) throw Erro(naoExiste(sequencia));
         const QString esquema = partes[0].toUpper();
-        try {
-            // Prepared once per schema: a run draws a value per line.
-            auto& par = comandos_[esquema];
-            if (!par.first) {
+        // Prepared once per schema: a run draws a value per line.
+        auto& par = comandos_[esquema];
+        if (!par.first) {
+            try {
                 par.first = std::make_unique<Consulta>(
                     db, "UPDATE " + esquema +
                             ".SEQUENCIA SET VALOR = VALOR + INCREMENTO WHERE NOME = :nome");
                 par.second = std::make_unique<Consulta>(
                     db, "SELECT VALOR FROM " + esquema + ".SEQUENCIA WHERE NOME = :nome");
+            } catch (const ErroBanco& e) {
+                par.first.reset();
+                // A schema that is not attached has no sequence table; anything else (a
+                // corrupt file, a lock) is the database's own error.
+                if ((e.codigo().toInt() & 0xFF) == SQLITE_ERROR &&
+                    e.mensagem().startsWith(QLatin1String("no such table")))
+                    throw Erro(naoExiste(sequencia));
+                throw;
             }
-            par.first->bind("nome", partes[1].toUpper()).executa();
-            if (par.first->linhasAfetadas() != 1) throw Erro(naoExiste(sequencia));
-            return par.second->bind("nome", partes[1].toUpper()).valorUnico().toDouble();
-        } catch (const Erro&) {
-            throw Erro(naoExiste(sequencia));
         }
+        par.first->bind("nome", partes[1].toUpper()).executa();
+        if (par.first->linhasAfetadas() != 1) throw Erro(naoExiste(sequencia));
+        return par.second->bind("nome", partes[1].toUpper()).valorUnico().toDouble();
     }
 
     QString agora() const override { return "datetime('now','localtime')"; }
@@ -148,8 +154,12 @@ public:
                 proximo_ = std::make_unique<Consulta>(
                     db, "SELECT nextval(CAST(:sequencia AS regclass)) AS SEQUENCIAL");
             return proximo_->bind("sequencia", sequencia.toLower()).valorUnico().toDouble();
-        } catch (const Erro&) {
-            throw Erro(naoExiste(sequencia));
+        } catch (const ErroBanco& e) {
+            // undefined_table, invalid_schema_name, wrong_object_type: no such sequence.
+            // Anything else (read-only, lock timeout, a broken server) is the database's own.
+            static const QStringList kNaoExiste{"42P01", "3F000", "42809"};
+            if (kNaoExiste.contains(e.codigo())) throw Erro(naoExiste(sequencia));
+            throw;
         }
     }
 

@@ -30,7 +30,8 @@ public:
     virtual QString rotina(const QString& nomeHost) const = 0;
     // FROM-clause item for a host table function called with argumentos (":a, :b").
     virtual QString tabelaRotina(const QString& nomeHost, const QString& argumentos) const = 0;
-    // Next value of a sequence "SCHEMA.NOME"; Erro when it does not exist.
+    // Next value of a sequence "SCHEMA.NOME"; Erro when it does not exist, ErroBanco with the
+    // database's message when the database fails (read-only, locked, damaged).
     virtual double proximoValor(QSqlDatabase& db, const QString& sequencia) const = 0;
     // SQL expression of the server's current date and time, and of today's date.
     virtual QString agora() const = 0;

@@ -17,10 +17,16 @@ private:
     QString mensagem_;
 };
 
-// A database failure; carries the database's own message.
+// A database failure; carries the database's own message and, when the database gave one,
+// its error code (SQLSTATE on PostgreSQL, the result code on SQLite).
 class ErroBanco : public Erro {
 public:
-    using Erro::Erro;
+    explicit ErroBanco(const QString& mensagem, const QString& codigo = QString())
+        : Erro(mensagem), codigo_(codigo) {}
+    const QString& codigo() const { return codigo_; }
+
+private:
+    QString codigo_;
 };
 
 }  // namespace cobranca

@@ -48,8 +48,8 @@ constexpr Troca kTrocas[] = {
     {0x00D2, 'O'}, {0x00D3, 'O'}, {0x00D4, 'O'}, {0x00D5, 'O'}, {0x00D6, 'O'}, {0x00D8, 'O'},
     {0x00A7, 'o'}, {0x00B0, 'o'}, {0x00BA, 'o'}, {0x00F2, 'o'}, {0x00F3, 'o'}, {0x00F4, 'o'},
     {0x00F5, 'o'}, {0x00F6, 'o'}, {0x00F8, 'o'},
-    {0x00D9, 'U'}, {0x00DA, 'U'}, {0x00DB, 'U'},
-    {0x00B5, 'u'}, {0x00F9, 'u'}, {0x00FA, 'u'}, {0x00FB, 'u'},
+    {0x00D9, 'U'}, {0x00DA, 'U'}, {0x00DB, 'U'}, {0x00DC, 'U'},
+    {0x00B5, 'u'}, {0x00F9, 'u'}, {0x00FA, 'u'}, {0x00FB, 'u'}, {0x00FC, 'u'},
     {0x00DD, 'Y'}, {0x0178, 'Y'},
     {0x00A5, 'y'}, {0x00FD, 'y'}, {0x00FF, 'y'},
     {0x00DF, 'b'},
@@ -62,7 +62,7 @@ constexpr Troca kTrocas[] = {
     {0x0192, 'f'},
 };
 // clang-format on
-static_assert(std::size(kTrocas) == 93);
+static_assert(std::size(kTrocas) == 95);
 
 // Latin-1 by index; the few characters above it are looked up in the table.
 constexpr std::array<char16_t, 256> montaLatin1() {
@@ -136,6 +136,13 @@ QString SomenteDigitos(const QString& texto) {
     r.reserve(texto.size());
     for (QChar c : texto)
         if (c >= u'0' && c <= u'9') r.append(c);
+    return r;
+}
+
+QString SemControles(const QString& texto) {
+    QString r = texto;
+    for (qsizetype i = 0; i < r.size(); ++i)
+        if (r.at(i).category() == QChar::Other_Control) r[i] = u' ';
     return r;
 }
 

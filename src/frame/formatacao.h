@@ -16,8 +16,10 @@ QString CompletaEspacos(const QString& texto, int largura);
 QString CompletaZeros(const QString& texto, int largura);
 QString Espacos(int quantidade);
 QString SomenteDigitos(const QString& texto);
-// Replaces each of the 93 characters of the table by one plain character; the length stays.
+// Replaces each of the 95 characters of the table by one plain character; the length stays.
 QString RemoveAcentos(const QString& texto);
+// Each control character (C0, DEL, C1) becomes a space: a record is one line of fixed width.
+QString SemControles(const QString& texto);
 // Upper case character by character; a character whose capital the Windows-1252 code page
 // cannot hold keeps its own form (µ), so the byte written is still a letter.
 QString Maiusculas(const QString& texto);

@@ -52,12 +52,22 @@ QVariant EmpresaAtual() {
     return QVariant(v.toInt());
 }
 
+QString SqlEmpresasPermitidas() {
+    return QStringLiteral(
+        "SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL FROM KORVA_FIS.EMPRESA E "
+        "WHERE E.CODIGO_EMPRESA IN (SELECT P.CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS P)");
+}
+
 double ProximoSequencial(const QString& sequencia) {
     const QString nome = sequencia.trimmed();
     try {
         return dialeto().proximoValor(conexao(), nome);
-    } catch (const std::exception&) {
-        throw Erro(QString("Sequence %1 não existe!").arg(nome));
+    } catch (const ErroBanco& e) {
+        // The sequence exists; the database could not hand out its next value. One line:
+        // PostgreSQL puts its SQLSTATE on a line of its own.
+        throw ErroBanco(QString("Não foi possível obter o próximo valor da sequence %1: %2")
+                            .arg(nome, e.mensagem().simplified()),
+                        e.codigo());
     }
 }
 

@@ -12,6 +12,9 @@ QVariant ConsultaValor(const QString& tabela, const QString& coluna, const QStri
                        const QVariant& chave, const QString& condicao = QString());
 QVariant ValorConfiguracao(const QString& coluna);
 QVariant EmpresaAtual();
+// The companies the users of this database may work with (CODIGO_EMPRESA, RAZAO_SOCIAL): the
+// ones the windows offer and the only ones a host may choose.
+QString SqlEmpresasPermitidas();
 double ProximoSequencial(const QString& sequencia);
 QDateTime DataHoraServidor();
 void LimpaClausulaIn(int chave);

@@ -57,4 +57,17 @@ QVariantMap ServicoHost::leiautes(const QVariantMap& argumentos) {
     });
 }
 
+QVariantMap ServicoHost::confereEmpresa(const QVariantMap& argumentos) {
+    return protege([&] {
+        const qlonglong empresa = argumentos.value("empresa").toLongLong();
+        const bool existe = !ConsultaValor("KORVA_FIS.EMPRESA", "CODIGO_EMPRESA", "CODIGO_EMPRESA",
+                                           empresa)
+                                 .isNull();
+        bool permitida = false;
+        Consulta q(SqlEmpresasPermitidas());
+        while (!permitida && q.proxima()) permitida = q.valor(0).toLongLong() == empresa;
+        return QVariantMap{{"existe", existe}, {"permitida", permitida}};
+    });
+}
+
 }  // namespace cobranca

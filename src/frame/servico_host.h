@@ -18,6 +18,8 @@ public:
     Q_INVOKABLE QVariantMap informacoes(const QVariantMap& argumentos);
     // sentido ("remessa", "retorno" or empty: both) -> leiautes: the layout catalogue
     Q_INVOKABLE QVariantMap leiautes(const QVariantMap& argumentos);
+    // {"empresa": N} -> {"existe": bool, "permitida": bool}
+    Q_INVOKABLE QVariantMap confereEmpresa(const QVariantMap& argumentos);
 
     // Runs f and turns an exception into {"erro": message}.
     static QVariantMap protege(const std::function<QVariantMap()>& f);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QUrl>
 #include <iostream>
 
 #include "cobranca/exportacoes.h"
@@ -14,27 +15,48 @@ namespace host {
 
 namespace {
 
+// The address as it may be shown: never the password.
+QString semSenha(const QString& servidor) {
+    return cobranca::ehEnderecoPostgres(servidor)
+               ? QUrl(servidor).toString(QUrl::RemovePassword)
+               : servidor;
+}
+
 int demo(Contexto& ctx) {
     const QString destino = ctx.posicionais().isEmpty() ? ctx.servidor() : ctx.posicionais().first();
     const bool postgres = cobranca::ehEnderecoPostgres(destino);
     QString pastaArquivos = ctx.opcao("arquivos", postgres ? QString(".") : destino);
-    if (!postgres) {
-        // The demo replaces a previous demo database in the same folder, nothing else.
-        QDir pasta(destino);
-        for (const QString& esquema : cobranca::esquemasHost())
-            QFile::remove(pasta.filePath(esquema + ".db"));
-        QFile::remove(pasta.filePath("cobranca.db"));
+    const QString usuario = qEnvironmentVariable("COBRANCA_BANCO_USUARIO");
+    const QString senha = qEnvironmentVariable("COBRANCA_BANCO_SENHA");
+    // A database in use is never emptied by accident: only --recriar replaces one with data.
+    if (!ctx.tem("recriar")) {
+        QStringList comDados;
+        try {
+            comDados = cobranca::esquema::tabelasComDados(destino, usuario, senha);
+        } catch (const std::exception& e) {
+            throw Falha(QStringLiteral("não foi possível ver se o banco de dados em %1 já tem "
+                                       "dados (%2); nada foi alterado. Para apagá-lo e criar o de "
+                                       "demonstração: cobranca demo --recriar")
+                            .arg(semSenha(destino), QString::fromUtf8(e.what())));
+        }
+        if (!comDados.isEmpty())
+            throw Falha(QStringLiteral("o banco de dados em %1 já tem dados (%2 tabela(s) com "
+                                       "linhas, entre elas %3); nada foi alterado. Para apagá-lo "
+                                       "e criar o de demonstração: cobranca demo --recriar")
+                            .arg(semSenha(destino))
+                            .arg(comDados.size())
+                            .arg(comDados.mid(0, 3).join(", ")));
     }
+    // What is left is empty or may go: the demo starts from a new schema.
+    cobranca::esquema::apaga(destino, usuario, senha);
     {
-        QSqlDatabase db = cobranca::esquema::abre(destino, "demo", true,
-                                                  qEnvironmentVariable("COBRANCA_BANCO_USUARIO"),
-                                                  qEnvironmentVariable("COBRANCA_BANCO_SENHA"));
+        QSqlDatabase db = cobranca::esquema::abre(destino, "demo", true, usuario, senha);
         cobranca::esquema::cria(db);
         cobranca::esquema::carregaDemo(db, pastaArquivos);
         db.close();
     }
     QSqlDatabase::removeDatabase("demo");
-    std::cout << "Banco de demonstração criado em " << destino.toStdString() << "\n"
+    std::cout << "Banco de demonstração criado em " << semSenha(destino).toStdString() << "\n"
               << "Arquivos de retorno de exemplo em " << QDir(pastaArquivos).absolutePath().toStdString()
               << "\n";
     return 0;
@@ -66,7 +88,10 @@ int info(Contexto& ctx) {
     return 0;
 }
 
-Registro r1({"demo", "demo [PASTA]            cria o banco de demonstração (SQLite na pasta, ou --db)", demo});
+Registro r1({"demo",
+             "demo [PASTA] [--recriar]  cria o banco de demonstração (SQLite na pasta, ou --db); "
+             "um banco com dados só com --recriar, que o apaga",
+             demo});
 Registro r2({"info", "info                     mostra o banco, o relógio do servidor, a empresa e as exportações", info});
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QStringList>
 #include <iostream>
+#include <limits>
 
 #include "host.h"
 
@@ -55,9 +56,8 @@ void imprimeRecebimentos(const QVariantList& lista, bool todos) {
 }
 
 int processar(Contexto& ctx) {
-    bool ok = false;
-    const qlonglong retorno = ctx.opcao("retorno").toLongLong(&ok);
-    if (!ok || retorno <= 0) throw Falha("informe o retorno: --retorno N");
+    if (!ctx.tem("retorno")) throw Falha("informe o retorno: --retorno N");
+    const qlonglong retorno = ctx.inteiro("retorno", 1, std::numeric_limits<qlonglong>::max());
     const QVariantMap r = chamaServico(ctx, "processarRetorno",
                                        {{"retorno", retorno},
                                         {"naoLiquidados", ctx.tem("nao-liquidados")},

@@ -1,4 +1,5 @@
 // cobranca remessa: writes a remittance file from a titles file, through the layout's export.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -183,6 +184,26 @@ TabelaMemoria leTitulos(const QString& arquivo) {
     return leCsv(texto, arquivo);
 }
 
+// The file is written beside the destination and renamed over it: a FIFO, a device or a
+// symbolic link there (even one to a regular file) would be replaced, not written into.
+void confereDestino(const QString& saida) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(saida).constData(), &info) != 0) {
+        if (errno == ENOENT) return;
+        throw Falha(QStringLiteral("--out %1: %2")
+                        .arg(saida, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (S_ISREG(info.st_mode)) return;
+    const QString tipo = S_ISDIR(info.st_mode)    ? QStringLiteral("uma pasta")
+                         : S_ISLNK(info.st_mode)  ? QStringLiteral("um link simbólico")
+                         : S_ISFIFO(info.st_mode) ? QStringLiteral("um FIFO")
+                         : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)
+                             ? QStringLiteral("um dispositivo")
+                             : QStringLiteral("um arquivo especial");
+    throw Falha(QStringLiteral("--out %1: já existe e é %2, não um arquivo comum; nada foi gravado")
+                    .arg(saida, tipo));
+}
+
 QString layoutsDisponiveis(Contexto& ctx) {
     QStringList nomes;
     for (std::string_view n : cobranca::kLayoutsRemessa) {
@@ -202,13 +223,15 @@ int remessa(Contexto& ctx) {
             "uso: cobranca remessa --layout NOME --titles ARQUIVO --out ARQUIVO [--selector N]");
     int seletor = 1;
     if (ctx.tem("selector")) {
-        bool ok = false;
-        seletor = ctx.opcao("selector").toInt(&ok);
-        if (!ok)
-            throw Falha(
-                "--selector deve ser um número: 0 CNAB240 Febraban, 1 CNAB 400, 2 CNAB 444, "
-                "3 CNAB240 Autbank");
+        try {
+            seletor = static_cast<int>(ctx.inteiro("selector", 0, 3));
+        } catch (const ErroUso& e) {
+            throw ErroUso(QString::fromUtf8(e.what()) +
+                          ": 0 CNAB240 Febraban, 1 CNAB 400, 2 CNAB 444, 3 CNAB240 Autbank");
+        }
     }
+    // Before anything is read or written: the destination is a regular file or nothing.
+    confereDestino(saida);
 
     const QByteArray simbolo =
         QByteArray(cobranca::kPrefixoGerador.data(), cobranca::kPrefixoGerador.size()) +
@@ -221,6 +244,10 @@ int remessa(Contexto& ctx) {
     cobranca::TF_ArquivoRemessaDetalhe pedido;
     pedido.qryRemessaCNAB400 = leTitulos(titulos);
     if (pedido.qryRemessaCNAB400.linhas.isEmpty()) throw Falha(titulos + ": nenhum título");
+    // The generator cuts and pads what it gets: a value that does not fit its column is
+    // refused here, so that no other amount or date reaches the bank.
+    const QString problema = cobranca::ConfereTitulos(pedido.qryRemessaCNAB400);
+    if (!problema.isEmpty()) throw Falha(titulos + ": " + problema);
     pedido.rgLayout.ItemIndex = seletor;
 
     // The generator writes a hidden name beside the destination; only a finished file takes
@@ -229,7 +256,6 @@ int remessa(Contexto& ctx) {
     const QString pasta = destino.absolutePath();
     if (!QFileInfo(pasta).isDir()) throw Falha("a pasta de saída não existe: " + pasta);
     if (!QFileInfo(pasta).isWritable()) throw Falha("sem permissão de escrita na pasta " + pasta);
-    if (destino.isDir()) throw Falha(saida + " é uma pasta");
     const QString parcial = QDir(pasta).filePath(
         QStringLiteral(".%1.%2.parcial").arg(destino.fileName()).arg(::getpid()));
     pedido.NomeArquivo = parcial;
@@ -245,6 +271,12 @@ int remessa(Contexto& ctx) {
     if (QFileInfo(parcial).size() == 0) {
         QFile::remove(parcial);
         throw Falha("nenhum registro gravado; " + saida + " não foi gerado");
+    }
+    try {
+        confereDestino(saida);
+    } catch (...) {
+        QFile::remove(parcial);
+        throw;
     }
     if (std::rename(QFile::encodeName(parcial).constData(),
                     QFile::encodeName(destino.absoluteFilePath()).constData()) != 0) {

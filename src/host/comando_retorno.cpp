@@ -11,6 +11,7 @@
 #include <QObject>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 
 #include "host.h"
 
@@ -57,11 +58,15 @@ class BarraProgresso : public QObject {
 
 namespace {
 
-qlonglong numeroObrigatorio(Contexto& ctx, const char* opcao, const char* uso) {
-    bool ok = false;
-    const qlonglong n = ctx.opcao(opcao).toLongLong(&ok);
-    if (!ok || n <= 0) throw Falha(QString("informe %1").arg(uso));
-    return n;
+// Keys and account numbers: positive, within 64 bits.
+constexpr qlonglong kMaiorChave = std::numeric_limits<qlonglong>::max();
+// A bank is its three-digit code in every bank file.
+constexpr qlonglong kMaiorBanco = 999;
+
+qlonglong numeroObrigatorio(Contexto& ctx, const char* opcao, const char* uso,
+                            qlonglong maximo = kMaiorChave) {
+    if (!ctx.tem(opcao)) throw Falha(QString("informe %1").arg(uso));
+    return ctx.inteiro(opcao, 1, maximo);
 }
 
 QObject* servicoRetorno() {
@@ -71,7 +76,7 @@ QObject* servicoRetorno() {
 }
 
 int novo(Contexto& ctx) {
-    const qlonglong banco = numeroObrigatorio(ctx, "banco", "o banco: --banco N");
+    const qlonglong banco = numeroObrigatorio(ctx, "banco", "o banco: --banco N", kMaiorBanco);
     qlonglong conta = 0;
     if (ctx.tem("conta"))
         conta = numeroObrigatorio(ctx, "conta", "o número da conta: --conta NUMERO");
@@ -86,12 +91,12 @@ int importar(Contexto& ctx) {
     if (arquivo.isEmpty()) throw Falha("informe o arquivo: --arquivo ARQUIVO");
     int layout = -1;
     if (ctx.tem("layout")) {
-        bool ok = false;
-        layout = ctx.opcao("layout").toInt(&ok);
-        if (!ok || layout < 0 || layout > 3)
-            throw Falha(
-                "--layout vai de 0 a 3 (0 CNAB240 Febraban, 1 CNAB 400, 2 CNAB 444, "
-                "3 CNAB240 Autbank)");
+        try {
+            layout = static_cast<int>(ctx.inteiro("layout", 0, 3));
+        } catch (const ErroUso& e) {
+            throw ErroUso(QString::fromUtf8(e.what()) +
+                          " (0 CNAB240 Febraban, 1 CNAB 400, 2 CNAB 444, 3 CNAB240 Autbank)");
+        }
     }
     ctx.conecta();
     BarraProgresso barra;

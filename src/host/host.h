@@ -19,6 +19,9 @@ public:
 
     QString opcao(const QString& nome, const QString& padrao = QString()) const;
     bool tem(const QString& nome) const;
+    // The whole value of --nome as an integer from minimo to maximo; ErroUso naming the option
+    // when it is anything else (letters, a sign where none fits, out of range).
+    qlonglong inteiro(const QString& nome, qlonglong minimo, qlonglong maximo) const;
     const QStringList& posicionais() const { return posicionais_; }
 
     QString servidor() const;
@@ -55,6 +58,11 @@ struct Registro {
 struct Falha : std::runtime_error {
     using std::runtime_error::runtime_error;
     explicit Falha(const QString& m) : std::runtime_error(m.toStdString()) {}
+};
+
+// A malformed command line: exit code 2.
+struct ErroUso : Falha {
+    using Falha::Falha;
 };
 
 // Calls "QVariantMap metodo(QVariantMap)" on the service; an "erro" member becomes Falha.

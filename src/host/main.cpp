@@ -7,8 +7,10 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QRegularExpression>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 
 #include "cobranca/exportacoes.h"
 #include "host.h"
@@ -25,7 +27,7 @@ namespace {
 // Options that take a value; the rest are switches.
 const QStringList kOpcoesComValor{"db",      "empresa", "layout",  "titles",  "out",
                                   "selector", "banco",   "conta",   "retorno", "arquivo",
-                                  "formato"};
+                                  "formato",  "arquivos"};
 
 QByteArray paraCp1252(const QString& texto) {
     // The connection text is 8-bit; Latin-1 covers what a database address holds.
@@ -50,7 +52,8 @@ Contexto::Contexto(const QStringList& argumentos) {
             if (igual >= 0) {
                 opcoes_.insert(nome.left(igual), nome.mid(igual + 1));
             } else if (kOpcoesComValor.contains(nome)) {
-                if (i + 1 >= argumentos.size()) throw Falha("a opção --" + nome + " precisa de um valor");
+                if (i + 1 >= argumentos.size())
+                    throw ErroUso("--" + nome + ": a opção precisa de um valor");
                 opcoes_.insert(nome, argumentos[++i]);
             } else {
                 opcoes_.insert(nome, QString());
@@ -74,6 +77,25 @@ QString Contexto::opcao(const QString& nome, const QString& padrao) const {
 }
 
 bool Contexto::tem(const QString& nome) const { return opcoes_.contains(nome); }
+
+qlonglong Contexto::inteiro(const QString& nome, qlonglong minimo, qlonglong maximo) const {
+    const QString valor = opcao(nome);
+    static const QRegularExpression kInteiro(QStringLiteral("^-?[0-9]+$"));
+    bool ok = kInteiro.match(valor).hasMatch();
+    // toLongLong refuses what overflows 64 bits; nothing is ever wrapped or cut.
+    const qlonglong n = ok ? valor.toLongLong(&ok) : 0;
+    if (!ok)
+        throw ErroUso(QStringLiteral("--%1: '%2' não é um número inteiro (de %3 a %4)")
+                          .arg(nome, valor)
+                          .arg(minimo)
+                          .arg(maximo));
+    if (n < minimo || n > maximo)
+        throw ErroUso(QStringLiteral("--%1: %2 fora do intervalo de %3 a %4")
+                          .arg(nome, valor)
+                          .arg(minimo)
+                          .arg(maximo));
+    return n;
+}
 
 QString Contexto::servidor() const {
     QString s = opcao("db");
@@ -107,7 +129,10 @@ void Contexto::conecta() {
     const QString senha = qEnvironmentVariable("COBRANCA_BANCO_SENHA");
     if (!usuario.isEmpty()) texto += "USER NAME=" + usuario + "\n";
     if (!senha.isEmpty()) texto += "PASSWORD=" + senha + "\n";
-    if (tem("empresa")) texto += "DEFAULT COMPANY=" + opcao("empresa") + "\n";
+    // Checked before the library sees it: a text or a wrapped number would become company 0.
+    const qlonglong empresaPedida =
+        tem("empresa") ? inteiro("empresa", 1, std::numeric_limits<int>::max()) : 0;
+    if (empresaPedida > 0) texto += "DEFAULT COMPANY=" + QString::number(empresaPedida) + "\n";
     try {
         sincroniza(nullptr, nullptr, paraCp1252(texto).constData());
     } catch (const std::exception& e) {
@@ -120,7 +145,16 @@ void Contexto::conecta() {
         empresa_ = r.value("empresa").toDouble();
         reinterpret_cast<cobranca::FnSetEmpresa>(simbolo("SetEmpresa"))(empresa_);
     } else {
-        empresa_ = opcao("empresa").toDouble();
+        // Only a company of the database that its users may work with, as the windows offer.
+        const QVariantMap r = chamaServico(*this, "confereEmpresa", {{"empresa", empresaPedida}});
+        if (!r.value("existe").toBool())
+            throw Falha(QStringLiteral("--empresa %1: a empresa %1 não existe neste banco de dados")
+                            .arg(empresaPedida));
+        if (!r.value("permitida").toBool())
+            throw Falha(QStringLiteral("--empresa %1: a empresa %1 não está entre as empresas "
+                                       "permitidas aos usuários deste banco de dados")
+                            .arg(empresaPedida));
+        empresa_ = static_cast<double>(empresaPedida);
     }
 }
 
@@ -180,6 +214,10 @@ int main(int argc, char** argv) {
     try {
         host::Contexto ctx(argumentos.mid(palavras));
         return escolhido->executa(ctx);
+    } catch (const host::ErroUso& e) {
+        std::fflush(stdout);
+        std::cerr << "cobranca: " << e.what() << std::endl;
+        return 2;
     } catch (const std::exception& e) {
         std::fflush(stdout);
         std::cerr << "cobranca: " << e.what() << std::endl;

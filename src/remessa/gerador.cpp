@@ -56,6 +56,8 @@ QString Geracao::monta(const Campo& campo) {
             v = m.regra(*this);
             break;
     }
+    // A line break or tab inside a value would split or shift the record.
+    v = SemControles(v);
     if (m.primeiros > 0 && v.size() > m.primeiros) v.truncate(m.primeiros);
     if (m.ultimos > 0 && v.size() > m.ultimos) v = v.right(m.ultimos);
     if (m.opcoes & EmMaiusculas) v = Maiusculas(v);

@@ -64,7 +64,8 @@ TEST(Formatacao, SomenteDigitos) {
 }
 
 TEST(Formatacao, RemoveAcentosExemplos) {
-    EXPECT_EQ(RemoveAcentos("AÇÃO é ü"), "ACAO e ü");
+    EXPECT_EQ(RemoveAcentos("AÇÃO é ü"), "ACAO e u");
+    EXPECT_EQ(RemoveAcentos("LINGÜIÇA Lingüiça"), "LINGUICA Linguica");
     EXPECT_EQ(RemoveAcentos("D'ÁVILA"), "D AVILA");
     EXPECT_EQ(RemoveAcentos(""), "");
 }
@@ -90,8 +91,8 @@ TEST(Formatacao, RemoveAcentosTabelaInteira) {
     grupo('n', {0xF1});
     grupo('O', {0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD8});
     grupo('o', {0xA7, 0xB0, 0xBA, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF8});
-    grupo('U', {0xD9, 0xDA, 0xDB});
-    grupo('u', {0xB5, 0xF9, 0xFA, 0xFB});
+    grupo('U', {0xD9, 0xDA, 0xDB, 0xDC});
+    grupo('u', {0xB5, 0xF9, 0xFA, 0xFB, 0xFC});
     grupo('Y', {0xDD, 0x178});
     grupo('y', {0xA5, 0xFD, 0xFF});
     grupo('b', {0xDF});
@@ -102,7 +103,7 @@ TEST(Formatacao, RemoveAcentosTabelaInteira) {
     grupo('Z', {0x17D});
     grupo('z', {0x17E});
     grupo('f', {0x192});
-    ASSERT_EQ(tabela.size(), 93);
+    ASSERT_EQ(tabela.size(), 95);
 
     // Every UTF-16 code unit: replaced by the table or left alone, one character each.
     QString todos;
@@ -118,9 +119,30 @@ TEST(Formatacao, RemoveAcentosTabelaInteira) {
         }
     }
     // Named as not in the table: they pass unchanged.
-    for (char16_t c : {0xA0, 0xA8, 0xAB, 0xAD, 0xAE, 0xAF, 0xB4, 0xB7, 0xB8, 0xB9, 0xBB, 0xD7, 0xDC,
-                       0xF0, 0xFC, 0x201C})
+    for (char16_t c : {0xA0, 0xA8, 0xAB, 0xAD, 0xAE, 0xAF, 0xB4, 0xB7, 0xB8, 0xB9, 0xBB, 0xD7,
+                       0xF0, 0x201C})
         EXPECT_EQ(RemoveAcentos(QString(QChar(c))), QString(QChar(c))) << std::hex << int(c);
+}
+
+// Every UTF-16 code unit: the C0 controls, DEL and the C1 controls become a space, one for
+// one; nothing else changes.
+TEST(Formatacao, SemControlesTrocaCadaControlePorEspaco) {
+    EXPECT_EQ(SemControles(u"Ana\r\nMaria\tda\x01Silva\x7f"_s), u"Ana  Maria da Silva "_s);
+    EXPECT_EQ(SemControles(u"\u0085x\u009f"_s), u" x "_s);
+    EXPECT_EQ(SemControles(u"Lingüiça €"_s), u"Lingüiça €"_s);
+    QString todos;
+    for (int c = 0; c <= 0xFFFF; ++c) todos.append(QChar(char16_t(c)));
+    const QString r = SemControles(todos);
+    ASSERT_EQ(r.size(), todos.size());
+    int erros = 0;
+    for (int c = 0; c <= 0xFFFF && erros < 10; ++c) {
+        const bool controle = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+        const char16_t esperado = controle ? u' ' : char16_t(c);
+        if (r[c].unicode() != esperado) {
+            ADD_FAILURE() << "U+" << std::hex << c << " deu U+" << int(r[c].unicode());
+            ++erros;
+        }
+    }
 }
 
 TEST(Formatacao, Maiusculas) {

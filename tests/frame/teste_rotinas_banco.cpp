@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <functional>
 
 #include "comum/banco_teste.h"
 #include "frame/consulta.h"
+#include "frame/erro.h"
 #include "frame/global_library.h"
 #include "frame/rotinas_banco.h"
 
@@ -57,6 +63,112 @@ TEST_P(RotinasBanco, ProximoSequencial) {
         }
     }
     EXPECT_TRUE(ValorConfiguracao("EMPRESA_PADRAO").isNull());  // table still there
+}
+
+// A sequence that exists but that the database cannot advance: the database's own reason comes
+// through, the sequence is not said to be missing, and no value is lost.
+TEST_P(RotinasBanco, ProximoSequencialRelataOErroDoBanco) {
+    const bool pg = GetParam() == "postgresql";
+    const QString sequencia = "KORVA_FIN.SQ_ARQUIVO_RETORNO";
+    EXPECT_EQ(ProximoSequencial(sequencia), 1.0);
+    QSqlDatabase outra = teste::conexaoDireta(servidor);
+    auto naOutra = [&](const QString& sql) {
+        QSqlQuery q(outra);
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    };
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara;
+        std::function<void()> desfaz;
+        const char* motivo;  // the database's words
+    };
+    const Caso casos[] = {
+        {"somente leitura",
+         [&] {
+             executa(pg ? "SET default_transaction_read_only = on" : "PRAGMA query_only = 1");
+         },
+         [&] {
+             executa(pg ? "SET default_transaction_read_only = off" : "PRAGMA query_only = 0");
+         },
+         pg ? "read-only transaction" : "attempt to write a readonly database"},
+        {"bloqueado por outra sessão",
+         [&] {
+             // The other session holds the sequence; ours gives up at once instead of waiting.
+             if (pg) {
+                 naOutra("BEGIN");
+                 naOutra("ALTER SEQUENCE korva_fin.sq_arquivo_retorno INCREMENT BY 1");
+                 executa("SET lock_timeout = '50ms'");
+             } else {
+                 naOutra("BEGIN EXCLUSIVE");
+                 executa("PRAGMA busy_timeout = 0");
+             }
+         },
+         [&] {
+             naOutra("ROLLBACK");
+             executa(pg ? "RESET lock_timeout" : "PRAGMA busy_timeout = 10000");
+         },
+         pg ? "lock timeout" : "database is locked"},
+    };
+    double esperado = 2;
+    for (const Caso& c : casos) {
+        c.prepara();
+        try {
+            ProximoSequencial(sequencia);
+            ADD_FAILURE() << c.nome << ": sem erro";
+        } catch (const ErroBanco& e) {
+            const QString m = e.mensagem();
+            EXPECT_TRUE(m.startsWith("Não foi possível obter o próximo valor da sequence "
+                                     "KORVA_FIN.SQ_ARQUIVO_RETORNO: "))
+                << c.nome << ": " << m.toStdString();
+            EXPECT_TRUE(m.contains(c.motivo)) << c.nome << ": " << m.toStdString();
+            EXPECT_FALSE(m.contains("não existe")) << c.nome << ": " << m.toStdString();
+            EXPECT_FALSE(m.contains('\n')) << c.nome << ": " << m.toStdString();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.nome << ": " << e.what();
+        }
+        c.desfaz();
+        EXPECT_EQ(ProximoSequencial(sequencia), esperado++) << c.nome;
+    }
+    outra.close();
+}
+
+// A damaged page of the file that holds the sequences (SQLite): the database says so.
+TEST_P(RotinasBanco, ProximoSequencialEmPaginaCorrompida) {
+    if (GetParam() != "sqlite") GTEST_SKIP() << "páginas de arquivo só no SQLite";
+    EXPECT_EQ(ProximoSequencial("KORVA_FIN.SQ_ARQUIVO_RETORNO"), 1.0);
+    int pagina = 0;
+    int tamanho = 0;
+    {
+        QSqlQuery q(conexao());
+        ASSERT_TRUE(q.exec("SELECT rootpage FROM KORVA_FIN.sqlite_master WHERE name = 'SEQUENCIA'"));
+        ASSERT_TRUE(q.next());
+        pagina = q.value(0).toInt();
+        ASSERT_TRUE(q.exec("PRAGMA KORVA_FIN.page_size"));
+        ASSERT_TRUE(q.next());
+        tamanho = q.value(0).toInt();
+    }
+    ASSERT_GT(pagina, 1);
+    QFile arquivo(QDir(servidor).filePath("KORVA_FIN.db"));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadWrite));
+    // The page's kind byte becomes one no b-tree page has, and the file change counter moves so
+    // that the session does not answer from its cache.
+    ASSERT_TRUE(arquivo.seek(qint64(pagina - 1) * tamanho));
+    ASSERT_EQ(arquivo.write(QByteArray(1, '\x00')), 1);
+    ASSERT_TRUE(arquivo.seek(24));
+    QByteArray contador = arquivo.read(4);
+    contador[3] = char(contador[3] + 1);
+    ASSERT_TRUE(arquivo.seek(24));
+    ASSERT_EQ(arquivo.write(contador), 4);
+    arquivo.close();
+    try {
+        ProximoSequencial("KORVA_FIN.SQ_ARQUIVO_RETORNO");
+        ADD_FAILURE() << "sem erro";
+    } catch (const std::exception& e) {
+        const std::string m = e.what();
+        EXPECT_NE(m.find("KORVA_FIN.SQ_ARQUIVO_RETORNO: "), std::string::npos) << m;
+        EXPECT_NE(m.find("malformed"), std::string::npos) << m;
+        EXPECT_EQ(m.find("não existe"), std::string::npos) << m;
+    }
 }
 
 TEST_P(RotinasBanco, InsereClausulaInEscolheAColunaPeloTipo) {

@@ -9,6 +9,7 @@
 #include "remessa/remessa_teste.h"
 
 using namespace cobranca;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -56,13 +57,12 @@ TEST(Gerador, CabecalhoDetalhesEmOrdemTrailerDaPrimeiraLinha) {
         GeraRemessa(p, gerador(aceitos));
         QFile f(arquivo);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        // The cut comes before the fill; Ü is not in the accent table and stays (byte DC).
+        // The cut comes before the fill; Ü loses its diaeresis like any accent.
         EXPECT_EQ(f.readAll(), QByteArray("0a\xe7\xe3"
                                           "01\r\n"
                                           "1ACA02\r\n"
                                           "1B  03\r\n"
-                                          "1\xdc"
-                                          "BE04\r\n"
+                                          "1UBE04\r\n"
                                           "90a\xe7"
                                           "05\r\n"));
         EXPECT_TRUE(roteiro.caixas().isEmpty());
@@ -82,5 +82,42 @@ TEST(Gerador, SeletorRecusadoTextoDoZeroEDosOutros) {
         EXPECT_EQ(roteiro.caixas().first().texto,
                   seletor == 0 ? "Layout \"CNAB240\" não disponível para o Banco Teste."
                                : "Layout não disponível para o Banco Teste.");
+    }
+}
+
+// Whatever the form of the field, a control character in a value becomes a space, one for
+// one: a record stays one line of its width.
+TEST(Gerador, ControlesViramEspacoEmTodaForma) {
+    const Registro registro{"detalhe",
+                            36,
+                            {{1, 1, Literal("1")},
+                             {2, 11, A("TEXTO", EmMaiusculas | SemAcentos)},
+                             {12, 21, S("TEXTO", 10)},
+                             {22, 31, ComoVem("EXATO")},
+                             {32, 36, N("NUMERO")}}};
+    Gerador g = gerador({1});
+    g.cabecalho = [](Geracao&) {};
+    g.trailer = [](Geracao&) {};
+    g.detalhe = [&](Geracao& x) { x.escreve(registro); };
+    struct Caso {
+        QString texto, exato, numero;
+        QByteArray registro;  // positions 1-36
+    };
+    const Caso casos[] = {
+        {u"Ana\r\nMaria"_s, u"ab\tcd\x01" "efgh"_s, u"\t12\n"_s,
+         "1ANA  MARIAAna  Mariaab cd efgh00012"},
+        {u"Lingüiça\x7f"_s, u"\u0085123456789"_s, u"\u009f7"_s,
+         "1LINGUICA  Ling\xfci\xe7" "a   12345678900007"},
+        {u"\x1b\x1b"_s, QString(10, QChar(0x1f)), u"5"_s, "1" + QByteArray(30, ' ') + "00005"},
+    };
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("r.rem");
+    for (const Caso& c : casos) {
+        auto p = teste::pedido({{{"TEXTO", c.texto}, {"EXATO", c.exato}, {"NUMERO", c.numero}}},
+                               arquivo);
+        GeraRemessa(p, g);
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.registro + "\r\n") << c.texto.toStdString();
     }
 }

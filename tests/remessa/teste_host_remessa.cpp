@@ -1,6 +1,8 @@
 // The cobranca program writing a remittance file, as a user runs it: the built binary loading
 // the built library. Expected fields come from the Bradesco layout table.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -273,4 +275,144 @@ TEST_F(HostRemessa, PastaSemPermissaoDeEscrita) {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_NE(e.saida, 0);
     EXPECT_TRUE(e.err.contains("sem permissão de escrita")) << e.err.toStdString();
+}
+
+// A titles file whose values do not fit their columns: refused before anything is written,
+// naming the value, the column and the title. The generator would have cut or padded them.
+TEST_F(HostRemessa, TitulosForaDoVocabularioSaoRecusados) {
+    struct Caso {
+        const char* coluna;
+        QVariant valor;  // a text goes through CSV, a number through JSON
+        QString noErro;
+    };
+    auto nao = [](const char* v, const char* c, const char* resto = "não é um número válido") {
+        return QStringLiteral("'%1' %2 no campo '%3' (qryRemessaCNAB400, linha 2)")
+            .arg(QString::fromUtf8(v), QString::fromUtf8(resto), QString::fromUtf8(c));
+    };
+    const Caso casos[] = {
+        {"VALOR", "abc", nao("abc", "VALOR")},
+        {"VALOR", "-125000", nao("-125000", "VALOR")},
+        {"VALOR", "1e15", nao("1e15", "VALOR")},
+        {"VALOR", "12,50", nao("12,50", "VALOR")},
+        {"VALOR", "1234567890123456",
+         nao("1234567890123456", "VALOR", "não cabe") + ": 16 dígitos, o campo tem 13"},
+        {"VALOR", 12.5, nao("12,5", "VALOR")},
+        {"VALOR", 1e15, nao("1000000000000000", "VALOR", "não cabe")},  // JSON keeps integers
+        {"VALOR_DESCONTO", "", nao("", "VALOR_DESCONTO")},
+        {"DATA_VENCIMENTO", "310299",
+         nao("310299", "DATA_VENCIMENTO", "não é uma data válida") + ": DDMMAA"},
+        {"DATA_VENCIMENTO", "abcdef", nao("abcdef", "DATA_VENCIMENTO", "não é uma data válida")},
+        {"DATA_EMISSAO", "000000", nao("000000", "DATA_EMISSAO", "não é uma data válida")},
+        {"DATA_DESCONTO", "320125",
+         nao("320125", "DATA_DESCONTO", "não é uma data válida") + ": DDMMAA, ou zeros sem data"},
+        {"CEP_CLIENTE", "16400-000", nao("16400-000", "CEP_CLIENTE")},
+        {"CPF_CNPJ_CLIENTE", "123456780001950", nao("123456780001950", "CPF_CNPJ_CLIENTE", "não cabe")},
+        {"LAYOUT_REMESSA", "1,5", nao("1,5", "LAYOUT_REMESSA")},
+    };
+    for (const Caso& c : casos) {
+        QVariantMap ruim = titulo();
+        ruim[c.coluna] = c.valor;
+        const bool json = c.valor.typeId() == QMetaType::Double;
+        const QString titulos =
+            json ? grava("titulos.json",
+                         QJsonDocument(QJsonArray{QJsonObject::fromVariantMap(titulo()),
+                                                  QJsonObject::fromVariantMap(ruim)})
+                             .toJson())
+                 : grava("titulos.csv", csv({titulo(), ruim}));
+        const QString saida = caminho("saida.rem");
+        const Execucao e = executa({"--layout", "bradesco", "--titles", titulos, "--out", saida});
+        const std::string nome = std::string(c.coluna) + " " + c.valor.toString().toStdString();
+        EXPECT_NE(e.saida, 0) << nome;
+        EXPECT_TRUE(e.err.contains(titulos + ": " + c.noErro)) << nome << ": " << e.err.toStdString();
+        EXPECT_EQ(e.err.trimmed().count('\n'), 0) << nome << ": " << e.err.toStdString();
+        EXPECT_TRUE(e.out.isEmpty()) << nome;
+        semRestos(saida);
+    }
+}
+
+// What the vocabulary takes is written at the field's positions: a short amount is padded
+// with zeros, no discount date is zeros.
+TEST_F(HostRemessa, ValoresQueCabemSaoGravadosNasPosicoes) {
+    QVariantMap t = titulo();
+    t["VALOR"] = "125000";
+    t["DATA_VENCIMENTO"] = "290224";
+    t["DATA_DESCONTO"] = "";
+    const QString titulos = grava("titulos.csv", csv({t}));
+    const QString saida = caminho("saida.rem");
+    const Execucao e = executa({"--layout", "bradesco", "--titles", titulos, "--out", saida});
+    ASSERT_EQ(e.saida, 0) << e.err.toStdString();
+    const auto r = registros(saida);
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_EQ(trecho(r[1], 121, 126), "290224");
+    EXPECT_EQ(trecho(r[1], 127, 139), "0000000125000");
+    EXPECT_EQ(trecho(r[1], 174, 179), "000000");
+}
+
+// Control characters in a name (a line break in a quoted CSV field, a tab, 0x01, DEL) become
+// spaces, and Ü/ü lose the diaeresis: each record stays one line of 400 positions.
+TEST_F(HostRemessa, NomesSemControlesNemTrema) {
+    QVariantMap t = titulo();
+    t["NOME_EMPRESA"] = "Lingüiça\tLtda";
+    t["RAZAO_SOCIAL_CLIENTE"] = "Ana\r\nMaria\tda\x01Silva\x7f";
+    t["ENDERECO_CLIENTE"] = "Rua da Lingüiça";
+    const QString titulos = grava("titulos.csv", csv({t}));
+    const QString saida = caminho("saida.rem");
+    const Execucao e = executa({"--layout", "bradesco", "--titles", titulos, "--out", saida});
+    ASSERT_EQ(e.saida, 0) << e.err.toStdString();
+    const auto r = registros(saida);
+    ASSERT_EQ(r.size(), 3);
+    for (const QByteArray& registro : r) EXPECT_EQ(registro.size(), 400);
+    EXPECT_EQ(trecho(r[0], 47, 76), "LINGUICA LTDA" + QByteArray(17, ' '));
+    EXPECT_EQ(trecho(r[1], 235, 274), "ANA  MARIA DA SILVA" + QByteArray(21, ' '));
+    EXPECT_EQ(trecho(r[1], 275, 299), "RUA DA LINGUICA" + QByteArray(10, ' '));
+}
+
+// --out naming a FIFO, a device or a symbolic link (even to a regular file): refused before
+// anything is written, and the node is left as it was.
+TEST_F(HostRemessa, DestinoQueNaoEArquivoComum) {
+    const QString titulos = grava("titulos.csv", csv({titulo()}));
+    const QString alvo = grava("alvo.rem", "remessa anterior\r\n");
+    auto bytes = [](const QString& s) { return QFile::encodeName(s); };
+    struct Caso {
+        const char* nome;
+        QString caminho;
+        bool criado;
+    };
+    QList<Caso> casos{
+        {"FIFO", caminho("fila.rem"), ::mkfifo(bytes(caminho("fila.rem")).constData(), 0600) == 0},
+        {"link para arquivo comum", caminho("link.rem"), QFile::link(alvo, caminho("link.rem"))},
+        {"link quebrado", caminho("quebrado.rem"),
+         QFile::link(caminho("nao-existe.rem"), caminho("quebrado.rem"))},
+        {"pasta", caminho("pasta.rem"), QDir(pasta.path()).mkdir("pasta.rem")},
+    };
+    // A device node needs the right to make one (root); a copy of /dev/null in the folder.
+    if (::mknod(bytes(caminho("nulo.rem")).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+        casos.append({"dispositivo", caminho("nulo.rem"), true});
+    auto tipo = [&](const QString& c) {
+        struct stat info {};
+        return ::lstat(bytes(c).constData(), &info) == 0 ? int(info.st_mode & S_IFMT) : -1;
+    };
+    const QStringList antes =
+        QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const Caso& c : casos) {
+        ASSERT_TRUE(c.criado) << c.nome;
+        const int tipoAntes = tipo(c.caminho);
+        const QString destinoLink = QFileInfo(c.caminho).symLinkTarget();
+        const Execucao e =
+            executa({"--layout", "bradesco", "--titles", titulos, "--out", c.caminho});
+        EXPECT_NE(e.saida, 0) << c.nome;
+        EXPECT_TRUE(e.err.contains("--out " + c.caminho + ": já existe e é "))
+            << c.nome << ": " << e.err.toStdString();
+        EXPECT_TRUE(e.err.contains("não um arquivo comum")) << c.nome << ": " << e.err.toStdString();
+        EXPECT_EQ(e.err.trimmed().count('\n'), 0) << c.nome;
+        EXPECT_TRUE(e.out.isEmpty()) << c.nome << ": " << e.out.toStdString();
+        EXPECT_EQ(tipo(c.caminho), tipoAntes) << c.nome;
+        EXPECT_EQ(QFileInfo(c.caminho).symLinkTarget(), destinoLink) << c.nome;
+    }
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                          QDir::NoDotAndDotDot),
+              antes);
+    QFile f(alvo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "remessa anterior\r\n");
 }

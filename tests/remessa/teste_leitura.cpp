@@ -133,3 +133,95 @@ TEST(Leitura, AcrescentaPorNomeEConjuntoParametrizado) {
     q.fecha();
     EXPECT_EQ(q.dados.quantidade(), 0);
 }
+
+// The titles vocabulary, kind by kind: what fits, what is refused and how it is told.
+TEST(Leitura, VocabularioDosTitulos) {
+    using T = TipoColunaTitulo;
+    const ColunaTitulo valor{"VALOR", T::Centavos, 13, false};
+    const ColunaTitulo cep{"CEP", T::Digitos, 8, false};
+    const ColunaTitulo chave{"CHAVE", T::Digitos, 44, true};
+    const ColunaTitulo flag{"FLAG", T::Inteiro, 0, true};
+    const ColunaTitulo vence{"VENCE", T::DataDDMMAA, 6, false};
+    const ColunaTitulo desconto{"DESCONTO", T::DataDDMMAA, 6, true};
+    const ColunaTitulo longa{"LONGA", T::DataDDMMAAAA, 8, false};
+    const ColunaTitulo nome{"NOME", T::Texto, 10, true};
+    struct Caso {
+        const ColunaTitulo* coluna;
+        QVariant valor;
+        const char* motivo;  // empty: fits
+    };
+    const Caso casos[] = {
+        {&valor, "0000000125000", ""},
+        {&valor, "125000", ""},
+        {&valor, 125000.0, ""},  // a JSON number in cents
+        {&valor, " 125000 ", ""},
+        {&valor, "abc", "não é um número válido"},
+        {&valor, "-125000", "não é um número válido"},
+        {&valor, -125000.0, "não é um número válido"},
+        {&valor, "1e15", "não é um número válido"},
+        {&valor, 1e15, "não é um número válido"},
+        {&valor, "12,50", "não é um número válido"},
+        {&valor, 12.5, "não é um número válido"},
+        {&valor, "", "não é um número válido"},
+        {&valor, "1234567890123456", "não cabe"},
+        {&valor, "00000000000001", "não cabe"},  // 14 digits: cut, it would be 0
+        {&cep, "16400000", ""},
+        {&cep, "16400-000", "não é um número válido"},
+        {&cep, "164000000", "não cabe"},
+        {&chave, "", ""},
+        {&chave, QVariant(), ""},
+        {&chave, QString(45, u'1'), "não cabe"},
+        {&flag, "", ""},
+        {&flag, "2", ""},
+        {&flag, 2.0, ""},
+        {&flag, "-1", ""},
+        {&flag, "1,5", "não é um número válido"},
+        {&flag, "x", "não é um número válido"},
+        {&vence, "290224", ""},
+        {&vence, "010825", ""},
+        {&vence, "290225", "não é uma data válida"},
+        {&vence, "310299", "não é uma data válida"},
+        {&vence, "abcdef", "não é uma data válida"},
+        {&vence, "000000", "não é uma data válida"},
+        {&vence, "", "não é uma data válida"},
+        {&vence, "1082025", "não é uma data válida"},
+        {&vence, "01082025", "não é uma data válida"},
+        {&desconto, "000000", ""},
+        {&desconto, "", ""},
+        {&desconto, "310425", "não é uma data válida"},
+        {&longa, "29022024", ""},
+        {&longa, "29022100", "não é uma data válida"},
+        {&longa, "010825", "não é uma data válida"},
+        {&longa, "00000000", "não é uma data válida"},
+        {&nome, "\x01 qualquer texto, até longo demais", ""},
+    };
+    for (const Caso& c : casos) {
+        const ProblemaTitulo p = ProblemaDoTitulo(*c.coluna, c.valor);
+        EXPECT_EQ(p.motivo, QString::fromUtf8(c.motivo))
+            << c.coluna->nome << " " << c.valor.toString().toStdString();
+        EXPECT_EQ(p.esperado.isEmpty(), p.motivo.isEmpty()) << c.coluna->nome;
+    }
+}
+
+// The first misfit of a dataset, as one line naming the value, the column and the row.
+TEST(Leitura, ConfereTitulosNomeiaValorColunaELinha) {
+    TabelaMemoria t;
+    t.acrescenta({{"VALOR", "0000000010000"}, {"DATA_VENCIMENTO", "010825"}, {"OUTRA", "x"}});
+    t.acrescenta({{"VALOR", "0000000010000"}, {"DATA_VENCIMENTO", "310299"}, {"OUTRA", "y"}});
+    t.acrescenta({{"VALOR", "12,50"}, {"DATA_VENCIMENTO", "010825"}});
+    EXPECT_EQ(ConfereTitulos(t),
+              "'310299' não é uma data válida no campo 'DATA_VENCIMENTO' "
+              "(qryRemessaCNAB400, linha 2): DDMMAA");
+    t.linhas.removeAt(1);
+    EXPECT_EQ(ConfereTitulos(t),
+              "'12,50' não é um número válido no campo 'VALOR' (qryRemessaCNAB400, linha 2): só "
+              "dígitos, em centavos, sem vírgula, até 13");
+    t.linhas.removeAt(1);
+    EXPECT_EQ(ConfereTitulos(t), "");
+    // Names ignore case, as the generators read them.
+    t.colunas[0] = "valor";
+    t.linhas[0][0] = "abc";
+    EXPECT_EQ(ConfereTitulos(t),
+              "'abc' não é um número válido no campo 'VALOR' (qryRemessaCNAB400, linha 1): só "
+              "dígitos, em centavos, sem vírgula, até 13");
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "cobranca/exportacoes.h"
+#include "cobranca/remessa.h"
 #include "remessa/registro.h"
 
 using namespace cobranca;
@@ -79,4 +80,24 @@ TEST(Registros, DerivarTrocaOsCamposCobertos) {
     const Registro m = base.mais("mais", 12, {{11, 12, Zeros()}});
     EXPECT_EQ(m.campos.size(), 5);
     EXPECT_TRUE(ConfereRegistro(m).isEmpty());
+}
+
+// Every column a layout writes as it reads it is in the titles vocabulary, with the width of
+// its field; numbers, codes and dates are never taken for free text, nor the other way round.
+TEST(Registros, ColunasDosLayoutsEstaoNoVocabularioDosTitulos) {
+    for (const LayoutRegistrado& l : LayoutsRegistrados()) {
+        for (const Registro* r : l.registros) {
+            for (const Campo& c : r->campos) {
+                const Montagem& m = c.montagem;
+                if (m.origem != Montagem::Origem::Coluna) continue;
+                const std::string onde = l.nome.toStdString() + " " + r->nome.toStdString() + " " +
+                                         m.texto.toStdString();
+                const ColunaTitulo* v = ColunaDoTitulo(m.texto);
+                ASSERT_NE(v, nullptr) << onde;
+                EXPECT_EQ(v->largura, c.largura()) << onde;
+                const bool texto = m.forma == Montagem::Forma::A || m.forma == Montagem::Forma::S;
+                EXPECT_EQ(v->tipo == TipoColunaTitulo::Texto, texto) << onde;
+            }
+        }
+    }
 }
