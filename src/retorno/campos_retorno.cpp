@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/erro.h"
 #include "frame/formatacao.h"
 
 namespace cobranca {
@@ -65,16 +66,32 @@ QVariant DataRetorno(QStringView texto, ConversaoRetorno conversao) {
 
 QVariant converte(QStringView registro, const CampoRetorno& campo) {
     const QStringView p = posicoes(registro, campo.de, campo.ate);
+    const QStringView t = p.trimmed();
+    auto recusa = [&](const char* oQue) {
+        throw Erro(QString("campo %1 (posições %2 a %3): \"%4\" não é %5.")
+                       .arg(QString::fromLatin1(campo.destino.nome))
+                       .arg(campo.de)
+                       .arg(campo.ate)
+                       .arg(p.toString(), QString::fromUtf8(oQue)));
+    };
     switch (campo.conversao) {
         case ConversaoRetorno::Texto:
             return TextoRetorno(p);
-        case ConversaoRetorno::Numero:
+        case ConversaoRetorno::Chave:
             return NumeroRetorno(p);
+        case ConversaoRetorno::Numero:
+            if (!soDigitos(t)) recusa("um número");
+            return NumeroRetorno(t);
         case ConversaoRetorno::Dinheiro:
-            return DinheiroRetorno(p);
+            if (!soDigitos(t)) recusa("um valor em centavos");
+            return DinheiroRetorno(t);
         case ConversaoRetorno::DataDDMMAA:
-        case ConversaoRetorno::DataDDMMAAAA:
-            return DataRetorno(p, campo.conversao);
+        case ConversaoRetorno::DataDDMMAAAA: {
+            const QVariant d = DataRetorno(t, campo.conversao);
+            const bool semData = std::all_of(t.begin(), t.end(), [](QChar c) { return c == u'0'; });
+            if (d.isNull() && !semData) recusa("uma data");
+            return d;
+        }
     }
     return {};
 }

@@ -14,12 +14,16 @@
 // own table.
 namespace cobranca {
 
+// In a field table a number, an amount or a date that is not blank and does not convert
+// exactly makes the record unreadable (converte raises Erro naming the field); the functions
+// below, for other callers, keep the lenient reading.
 enum class ConversaoRetorno {
     Texto,         // the positions, trimmed
-    Numero,        // a decimal number; 0 when it does not convert
-    Dinheiro,      // Numero / 100: the file holds cents
-    DataDDMMAA,    // null for zeros, blanks or an invalid date
+    Numero,        // digits (a code, a sequence); blank: 0
+    Dinheiro,      // digits, in cents; blank: 0
+    DataDDMMAA,    // blank or zeros: null
     DataDDMMAAAA,  // the same with a four-digit year
+    Chave,         // a key inside a free text (seu número): its number, or 0 when it has none
 };
 
 // Where a field goes: a column of the staging line, or a value that only the resolution
@@ -51,6 +55,7 @@ double NumeroRetorno(QStringView texto);
 double DinheiroRetorno(QStringView texto);
 // A QDate, or null.
 QVariant DataRetorno(QStringView texto, ConversaoRetorno conversao);
+// The field of a record, converted as its table says; Erro when it does not convert.
 QVariant converte(QStringView registro, const CampoRetorno& campo);
 
 // The last position a table reads: a shorter record is truncated.

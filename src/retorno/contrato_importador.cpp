@@ -448,6 +448,12 @@ void ContratoImportador::GravaImportacao() {
         .bind("retorno", SequencialRetorno())
         .executa();
     if (cdsRetorno.aplicaAtualizacoes() > 0) throw ErroBanco(cdsRetorno.ultimoErro());
+    // The log as it is now, under the lock: another import may have written it meanwhile.
+    for (ConjuntoDados* c : {&cdsLog, &cdsErros}) {
+        c->fecha();
+        c->defineParametro("SEQUENCIAL_RETORNO", SequencialRetorno());
+        c->abre();
+    }
     GravaLog();
     transacao.confirma();
 }

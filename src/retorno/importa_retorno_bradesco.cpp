@@ -18,10 +18,10 @@ const TipoRegistro& DetalheRetornoBradesco() {
     // clang-format off
     static const TipoRegistro t{"detalhe", TipoRegistro::Papel::Detalhe, {{1, 1, "1"}}, {
         { 21,  37, ConversaoRetorno::Texto,      Valor("identificacao")},
-        { 31,  36, ConversaoRetorno::Numero,     Valor("numeroConta")},
+        { 31,  36, ConversaoRetorno::Chave,      Valor("numeroConta")},
         { 38,  62, ConversaoRetorno::Texto,      Coluna("SEU_NUMERO")},
-        { 38,  47, ConversaoRetorno::Numero,     Valor("chaveConta")},
-        { 48,  62, ConversaoRetorno::Numero,     Valor("chaveTitulo")},
+        { 38,  47, ConversaoRetorno::Chave,      Valor("chaveConta")},
+        { 48,  62, ConversaoRetorno::Chave,      Valor("chaveTitulo")},
         { 71,  81, ConversaoRetorno::Texto,      Coluna("NOSSO_NUMERO")},
         {109, 110, ConversaoRetorno::Numero,     Coluna("CODIGO_OCORRENCIA")},
         {111, 116, ConversaoRetorno::DataDDMMAA, Coluna("DATA_MOVIMENTO")},
@@ -189,11 +189,20 @@ void SomaDespesasBradesco(PreparoLinha& l) {
 
 void CreditoBradesco(PreparoLinha& l) {
     EtapaDatas(l);
-    // Secured billing is credited on the occurrence date.
-    QString fonte = l.caucionada() == 1 ? l.texto("dataOcorrencia") : l.texto("dataCredito");
-    const QString cabecalho = l.texto("dataCreditoCabecalho");
-    if (fonte.isEmpty() && !cabecalho.isEmpty()) fonte = cabecalho;
-    l.define("DATA_CREDITO", DataRetorno(fonte, ConversaoRetorno::DataDDMMAA));
+    // Secured billing is credited on the occurrence date; a detail without a credit date
+    // takes the header's.
+    CampoRetorno campo{296, 301, ConversaoRetorno::DataDDMMAA, Valor("dataCredito")};
+    QString fonte = l.texto("dataCredito");
+    if (l.caucionada() == 1) {
+        campo = {111, 116, ConversaoRetorno::DataDDMMAA, Valor("dataOcorrencia")};
+        fonte = l.texto("dataOcorrencia");
+    }
+    if (fonte.isEmpty() && !l.texto("dataCreditoCabecalho").isEmpty()) {
+        campo = {380, 385, ConversaoRetorno::DataDDMMAA, Valor("dataCreditoCabecalho")};
+        fonte = l.texto("dataCreditoCabecalho");
+    }
+    // Read as the field table reads a date: one that does not convert drops the line.
+    l.define("DATA_CREDITO", converte(QString(campo.de - 1, u' ') + fonte, campo));
 }
 
 const LeiauteRetorno& LeiauteBradesco() {

@@ -36,40 +36,54 @@ void ImportaRetorno(ContratoImportador& importacao, const LeiauteRetorno& leiaut
                "Nome do arquivo fora do padrão para o Banco " + leiaute.nomeBanco +
                    ".\rVerifique os prefixos e extensões de retorno, cadastrados no Banco.");
 
+    const QFileInfo info(importacao.ArquivoImportado);
+    const QString nome = info.fileName();
+    // A FIFO or a device (or a link to one) is no return, and reading it could never end.
+    if (info.exists() && !info.isFile())
+        recusa(importacao, QString("O arquivo \"%1\" não é um arquivo comum.").arg(nome));
     QFile arquivo(importacao.ArquivoImportado);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw Erro(QString("Não foi possível abrir o arquivo %1: %2")
                        .arg(importacao.ArquivoImportado, arquivo.errorString()));
-    const QByteArray bytes = arquivo.readAll();
+    // One pass to count and judge the file, streamed: a huge file is never held in memory.
+    const ExameArquivo exame = ExaminaArquivo(leiaute, arquivo);
     if (arquivo.error() != QFileDevice::NoError)
         throw Erro(QString("Não foi possível ler o arquivo %1: %2")
                        .arg(importacao.ArquivoImportado, arquivo.errorString()));
-    arquivo.close();
     // A bank return is text; a byte 0 never occurs in one.
-    if (bytes.contains('\0'))
+    if (exame.binario)
         recusa(importacao,
                QString("O arquivo \"%1\" não é um arquivo de retorno: contém dados binários.")
-                   .arg(QFileInfo(importacao.ArquivoImportado).fileName()));
-    const LinhasArquivo linhas(bytes);
-    importacao.ProgressaoImportacao.reinicia(static_cast<int>(linhas.quantidade()));
+                   .arg(nome));
+    importacao.ProgressaoImportacao.reinicia(static_cast<int>(exame.linhas));
 
     const int item = importacao.rgLayout.ItemIndex;
     const AcaoLayout acao = item >= 0 && item < 4 ? leiaute.layouts[item] : Ignora();
     if (acao.tipo == AcaoLayout::Tipo::Recusa) recusa(importacao, acao.mensagem);
     if (acao.tipo == AcaoLayout::Tipo::Ignora) throw AbortoSilencioso("Layout sem leitura.");
+    const QString estrutura = ConfereEstrutura(leiaute, exame, nome);
+    if (!estrutura.isEmpty()) recusa(importacao, estrutura);
 
+    if (!arquivo.seek(0))
+        throw Erro(QString("Não foi possível ler o arquivo %1: %2")
+                       .arg(importacao.ArquivoImportado, arquivo.errorString()));
+    LeitorLinhas linhas(arquivo);
     LeitorRetorno leitor(leiaute);
-    for (qsizetype i = 0; i < linhas.quantidade(); ++i) {
+    QByteArray bytes;
+    for (int numero = 1; linhas.proxima(bytes); ++numero) {
         importacao.ProgressaoImportacao.avanca();
-        const int numero = static_cast<int>(i) + 1;
         try {
-            const std::optional<LinhaLida> lida = leitor.le(numero, linhas.linha(i));
+            const std::optional<LinhaLida> lida =
+                leitor.le(numero, DecodificaLinha(bytes, exame.utf8));
             if (lida) PreparoLinha(importacao, leiaute, banco, *lida).resolve();
         } catch (const std::exception& e) {
             importacao.cdsRetorno.cancela();
             importacao.RegistraDescarte(numero, motivoDe(e));
         }
     }
+    if (arquivo.error() != QFileDevice::NoError)
+        throw Erro(QString("Não foi possível ler o arquivo %1: %2")
+                       .arg(importacao.ArquivoImportado, arquivo.errorString()));
 }
 
 PreparoLinha::PreparoLinha(ContratoImportador& importacao, const LeiauteRetorno& leiaute,

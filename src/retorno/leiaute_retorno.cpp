@@ -1,5 +1,6 @@
 #include "retorno/leiaute_retorno.h"
 
+#include <QBuffer>
 #include <algorithm>
 #include <cmath>
 
@@ -50,6 +51,13 @@ int TipoRegistro::ultimaPosicao() const {
     return cobranca::ultimaPosicao(campos);
 }
 
+bool TipoRegistro::aceitaLargura(qsizetype n) const {
+    if (n > largura) return false;
+    return std::all_of(campos.begin(), campos.end(), [&](const CampoRetorno& c) {
+        return c.ate <= n || c.conversao == ConversaoRetorno::Texto;
+    });
+}
+
 QString LeiauteRetorno::exportacao() const {
     if (!exportacaoPropria.isEmpty()) return exportacaoPropria;
     return QString::fromLatin1(kPrefixoImportador.data(), kPrefixoImportador.size()) + nome;
@@ -87,11 +95,15 @@ std::optional<LinhaLida> LeitorRetorno::le(int numero, QStringView linha) {
             cabecalho_.insert(nome[static_cast<qsizetype>(i)], converte(linha, tipo->campos[i]));
         return std::nullopt;
     }
-    const int ultima = tipo->ultimaPosicao();
-    if (linha.size() < ultima)
+    // A record of another width is read at shifted positions: never read.
+    if (linha.size() > tipo->largura)
+        throw Erro(QString("registro com %1 posições; o leiaute tem %2.")
+                       .arg(linha.size())
+                       .arg(tipo->largura));
+    if (!tipo->aceitaLargura(linha.size()))
         throw Erro(QString("registro com %1 posições; o leiaute lê até a posição %2.")
                        .arg(linha.size())
-                       .arg(ultima));
+                       .arg(tipo->ultimaPosicao()));
     LinhaLida l;
     l.linha = numero;
     l.tipo = tipo;
@@ -107,32 +119,174 @@ std::optional<LinhaLida> LeitorRetorno::le(int numero, QStringView linha) {
     return l;
 }
 
-LinhasArquivo::LinhasArquivo(QByteArrayView bytes) : bytes_(bytes) {
-    qsizetype inicio = 0;
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c != '\n' && c != '\r') continue;
-        trechos_.push_back({inicio, i - inicio});
-        if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
-        inicio = i + 1;
+bool LeitorLinhas::enche() {
+    if (fim_) return false;
+    buffer_.remove(0, pos_);
+    pos_ = 0;
+    const QByteArray mais = origem_.read(64 * 1024);
+    if (mais.isEmpty()) {
+        fim_ = true;
+        return false;
     }
-    if (inicio < n) trechos_.push_back({inicio, n - inicio});
+    buffer_ += mais;
+    return true;
 }
 
-QString LinhasArquivo::linha(qsizetype i) const {
-    const Trecho& t = trechos_[static_cast<size_t>(i)];
-    return deCp1252(bytes_.sliced(t.inicio, t.tamanho));
+bool LeitorLinhas::proxima(QByteArray& linha) {
+    linha.clear();
+    bool longa = false;
+    for (;;) {
+        qsizetype i = pos_;
+        while (i < buffer_.size() && buffer_[i] != '\n' && buffer_[i] != '\r') ++i;
+        if (i < buffer_.size()) {
+            if (!longa)
+                linha.append(buffer_.constData() + pos_,
+                             std::min(i - pos_, kMaximoLinha - linha.size()));
+            if (buffer_[i] == '\r') {
+                // A CR LF may straddle two reads.
+                if (i + 1 >= buffer_.size()) {
+                    pos_ = i;
+                    enche();
+                    i = pos_;
+                }
+                if (i + 1 < buffer_.size() && buffer_[i + 1] == '\n') ++i;
+            }
+            pos_ = i + 1;
+            return true;
+        }
+        // No end in what was read: keep the start of the line and read on.
+        if (!longa) {
+            linha.append(buffer_.constData() + pos_,
+                         std::min(buffer_.size() - pos_, kMaximoLinha - linha.size()));
+            longa = linha.size() >= kMaximoLinha;
+        }
+        pos_ = buffer_.size();
+        if (!enche()) {
+            // The last line, without an end; an end-of-file mark alone is no line.
+            if (linha.endsWith('\x1A')) linha.chop(1);
+            return !linha.isEmpty();
+        }
+    }
+}
+
+QString DecodificaLinha(QByteArrayView bytes, bool utf8) {
+    return utf8 ? QString::fromUtf8(bytes) : deCp1252(bytes);
+}
+
+namespace {
+
+// Valid UTF-8 (no overlong forms, no surrogates), and whether it has any multi-byte character.
+bool utf8Valido(QByteArrayView b, bool& multibyte) {
+    for (qsizetype i = 0; i < b.size();) {
+        const auto c = static_cast<unsigned char>(b[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int seguem = 0;
+        char32_t cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            seguem = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            seguem = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            seguem = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + seguem >= b.size()) return false;
+        for (int k = 1; k <= seguem; ++k) {
+            const auto d = static_cast<unsigned char>(b[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if ((seguem == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (seguem == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        multibyte = true;
+        i += seguem + 1;
+    }
+    return true;
+}
+
+QString nomeBanco(const LeiauteRetorno& leiaute) {
+    return leiaute.nomeBanco.isEmpty() ? leiaute.nome : leiaute.nomeBanco;
+}
+
+}  // namespace
+
+ExameArquivo ExaminaArquivo(const LeiauteRetorno& leiaute, QIODevice& origem) {
+    ExameArquivo e;
+    LeitorLinhas leitor(origem);
+    QByteArray linha;
+    bool valido = true, multibyte = false;
+    std::vector<QByteArray> detalhes;  // kept only to be judged once the encoding is known
+    QByteArray primeira, ultima;
+    while (leitor.proxima(linha)) {
+        ++e.linhas;
+        if (linha.contains('\0')) e.binario = true;
+        if (valido) valido = utf8Valido(linha, multibyte);
+        if (e.linhas == 1) primeira = linha;
+        ultima = linha;
+        const TipoRegistro* t = leiaute.tipoDe(deCp1252(linha.left(256)));
+        if (t && t->papel == TipoRegistro::Papel::Detalhe && detalhes.size() < 16)
+            detalhes.push_back(linha);
+    }
+    e.utf8 = valido && multibyte;
+    e.primeira = DecodificaLinha(primeira, e.utf8);
+    e.ultima = DecodificaLinha(ultima, e.utf8);
+    for (const QByteArray& d : detalhes) {
+        const QString texto = DecodificaLinha(d, e.utf8);
+        const TipoRegistro* t = leiaute.tipoDe(texto);
+        if (t && t->aceitaLargura(texto.size())) ++e.detalhes;
+    }
+    return e;
+}
+
+QString ConfereEstrutura(const LeiauteRetorno& leiaute, const ExameArquivo& exame,
+                         const QString& nomeArquivo) {
+    auto papel = [&](const QString& linha, TipoRegistro::Papel p) {
+        const TipoRegistro* t = leiaute.tipoDe(linha);
+        return t && t->papel == p;
+    };
+    auto tem = [&](TipoRegistro::Papel p) {
+        return std::any_of(leiaute.registros.begin(), leiaute.registros.end(),
+                           [&](const TipoRegistro& t) { return t.papel == p; });
+    };
+    const QString arquivo = "O arquivo \"" + nomeArquivo + "\"";
+    if (exame.linhas == 0) return arquivo + " está vazio.";
+    if (tem(TipoRegistro::Papel::Cabecalho) && !papel(exame.primeira, TipoRegistro::Papel::Cabecalho))
+        return arquivo + " não começa pelo registro de cabeçalho do retorno " + nomeBanco(leiaute) +
+               ".";
+    if (tem(TipoRegistro::Papel::Trailer) &&
+        (exame.linhas < 2 || !papel(exame.ultima, TipoRegistro::Papel::Trailer)))
+        return arquivo + " não termina pelo registro de trailer do retorno " + nomeBanco(leiaute) +
+               ": está incompleto.";
+    if (exame.linhas > 2 && exame.detalhes == 0)
+        return arquivo + " não tem nenhum registro de detalhe do retorno " + nomeBanco(leiaute) +
+               " que se possa ler.";
+    return {};
 }
 
 ArquivoLido AnalisaRetorno(const LeiauteRetorno& leiaute, QByteArrayView bytes) {
     ArquivoLido lido;
-    const LinhasArquivo linhas(bytes);
+    QByteArray copia = bytes.toByteArray();
+    QBuffer origem(&copia);
+    origem.open(QIODevice::ReadOnly);
+    const ExameArquivo exame = ExaminaArquivo(leiaute, origem);
+    lido.recusa = ConfereEstrutura(leiaute, exame, QStringLiteral("(memória)"));
+    if (!lido.recusa.isEmpty()) return lido;
+    origem.seek(0);
+    LeitorLinhas linhas(origem);
     LeitorRetorno leitor(leiaute);
-    for (qsizetype i = 0; i < linhas.quantidade(); ++i) {
-        const int numero = static_cast<int>(i) + 1;
+    QByteArray linha;
+    for (int numero = 1; linhas.proxima(linha); ++numero) {
         try {
-            if (auto l = leitor.le(numero, linhas.linha(i))) lido.linhas.push_back(std::move(*l));
+            if (auto l = leitor.le(numero, DecodificaLinha(linha, exame.utf8)))
+                lido.linhas.push_back(std::move(*l));
         } catch (const Erro& e) {
             lido.descartadas.append({numero, e.mensagem()});
         }

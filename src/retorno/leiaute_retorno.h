@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QHash>
 #include <QList>
 #include <QStringList>
@@ -69,8 +70,11 @@ struct TipoRegistro {
     int largura = 400;  // the record's width in the bank's file
 
     bool reconhece(QStringView linha) const;
-    // The last position the table reads: a shorter detail cannot be read.
+    // The last position the table reads.
     int ultimaPosicao() const;
+    // A record of n positions can be read: not longer than the width, and what is missing
+    // of a shorter one only blanks the table reads as text (a transfer that strips them).
+    bool aceitaLargura(qsizetype n) const;
 };
 
 struct LeiauteRetorno {
@@ -109,7 +113,7 @@ struct LinhaDescartada {
 
 // Reads the lines of one file in order. A header keeps its values for the details that
 // follow; a detail yields its line; anything else yields nothing. A detail that cannot be
-// read raises Erro with the reason.
+// read (its width, a field that does not convert) raises Erro with the reason.
 class LeitorRetorno {
   public:
     explicit LeitorRetorno(const LeiauteRetorno& leiaute) : leiaute_(leiaute) {}
@@ -124,25 +128,46 @@ class LeitorRetorno {
     QHash<const TipoRegistro*, QStringList> nomes_;
 };
 
-// The lines of a text file as banks write them: CR LF, LF or CR end a line, a last line
-// without an end still counts; each decoded from Windows-1252.
-class LinhasArquivo {
+// The lines of a bank file read as a stream: CR LF, LF or CR end a line, a last line without
+// an end still counts, a final end-of-file mark (0x1A) is no line. A line longer than
+// kMaximoLinha keeps only its start (no layout reads that far; it is refused all the same).
+class LeitorLinhas {
   public:
-    explicit LinhasArquivo(QByteArrayView bytes);
-    qsizetype quantidade() const { return static_cast<qsizetype>(trechos_.size()); }
-    QString linha(qsizetype i) const;  // from 0
+    static constexpr qsizetype kMaximoLinha = 4096;
+    explicit LeitorLinhas(QIODevice& origem) : origem_(origem) {}
+    // The next line's bytes without its end; false at the end of the file.
+    bool proxima(QByteArray& linha);
 
   private:
-    struct Trecho {
-        qsizetype inicio;
-        qsizetype tamanho;
-    };
-    QByteArrayView bytes_;
-    std::vector<Trecho> trechos_;
+    bool enche();
+
+    QIODevice& origem_;
+    QByteArray buffer_;
+    qsizetype pos_ = 0;
+    bool fim_ = false;
 };
 
-// A whole file read through a layout: its detail lines and the lines it dropped.
+// What one pass over a file tells before anything of it is staged.
+struct ExameArquivo {
+    qsizetype linhas = 0;
+    bool binario = false;  // a byte 0: no bank file has one
+    bool utf8 = false;     // valid UTF-8 with characters beyond ASCII: read as UTF-8
+    QString primeira, ultima;
+    qsizetype detalhes = 0;  // lines that are details of the layout at an accepted width
+};
+ExameArquivo ExaminaArquivo(const LeiauteRetorno& leiaute, QIODevice& origem);
+// Why the file is not a whole return of the layout (no header first, no trailer last, lines
+// between them and none a detail); empty when it is one. A header and a trailer alone are a
+// bank's "nothing today".
+QString ConfereEstrutura(const LeiauteRetorno& leiaute, const ExameArquivo& exame,
+                         const QString& nomeArquivo);
+// A line's bytes as text: UTF-8 when the file is, else Windows-1252.
+QString DecodificaLinha(QByteArrayView bytes, bool utf8);
+
+// A whole file read through a layout: its detail lines and the lines it dropped, or why
+// the file as a whole is refused (then nothing is read).
 struct ArquivoLido {
+    QString recusa;
     std::vector<LinhaLida> linhas;
     QList<LinhaDescartada> descartadas;
 };

@@ -1,6 +1,7 @@
 // The Bradesco CNAB 400 return read through the import by name. Records are built from the
 // bank's positions; the expected lines are worked out from the same table.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDate>
 #include <QSqlRecord>
@@ -202,29 +203,42 @@ TEST_P(Bradesco, DataDeCredito) {
         const char* chaveConta;
         const char* ocorrencia;
         const char* credito;
-        bool comCabecalho;
+        const char* creditoCabecalho;
         QDate esperada;  // invalid: null
+        bool descartada = false;
     };
     const Caso casos[] = {
-        {"credit date of the detail", "0000000010", "150125", "160125", true, QDate(2025, 1, 16)},
-        {"secured billing: occurrence date", "0000000012", "150125", "160125", true,
+        {"credit date of the detail", "0000000010", "150125", "160125", "170125",
+         QDate(2025, 1, 16)},
+        {"secured billing: occurrence date", "0000000012", "150125", "160125", "170125",
          QDate(2025, 1, 15)},
-        {"secured billing, no occurrence date: header", "0000000012", "      ", "160125", true,
+        {"secured billing, no occurrence date: header", "0000000012", "      ", "160125",
+         "170125", QDate(2025, 1, 17)},
+        {"secured billing, zero occurrence date", "0000000012", "000000", "160125", "170125",
+         QDate()},
+        {"blank: the header's credit date", "0000000010", "150125", "      ", "170125",
          QDate(2025, 1, 17)},
-        {"secured billing, zero occurrence date", "0000000012", "000000", "160125", true, QDate()},
-        {"blank: the header's credit date", "0000000010", "150125", "      ", true,
-         QDate(2025, 1, 17)},
-        {"zeros are not blank", "0000000010", "150125", "000000", true, QDate()},
-        {"invalid date", "0000000010", "150125", "310299", true, QDate()},
-        {"blank, no header", "0000000010", "150125", "      ", false, QDate()},
+        {"zeros are not blank", "0000000010", "150125", "000000", "170125", QDate()},
+        {"invalid date: the line is dropped", "0000000010", "150125", "310299", "170125",
+         QDate(), true},
+        {"blank, and none in the header", "0000000010", "150125", "      ", "      ", QDate()},
     };
     for (const auto& c : casos) {
         Detalhe d;
         d.seuNumero = QString(c.chaveConta) + "000000000001001";
         d.dataOcorrencia = c.ocorrencia;
         d.dataCredito = c.credito;
-        ASSERT_TRUE(importaDetalhes({d}, c.comCabecalho)) << c.descricao;
+        ASSERT_TRUE(importa(arquivo("CB150101.RET", {cabecalho(c.creditoCabecalho), d.texto(),
+                                                     trailer("000003")})))
+            << c.descricao;
         const auto linhas = linhasGravadas();
+        if (c.descartada) {
+            EXPECT_TRUE(linhas.empty()) << c.descricao;
+            ASSERT_EQ(importacao->LinhasDescartadas().size(), 1) << c.descricao;
+            EXPECT_EQ(importacao->LinhasDescartadas()[0].motivo,
+                      "campo dataCredito (posições 296 a 301): \"310299\" não é uma data.");
+            continue;
+        }
         ASSERT_EQ(linhas.size(), 1u) << c.descricao;
         if (c.esperada.isValid())
             EXPECT_EQ(linhas[0].value("DATA_CREDITO").toDate(), c.esperada) << c.descricao;
@@ -274,31 +288,36 @@ TEST_P(Bradesco, CasosDeBorda) {
     mesmoTitulo.sequencia = "000005";
     ASSERT_TRUE(importaDetalhes({semData, dataInvalida, letras, mesmoTitulo}));
     const auto l = linhasGravadas();
-    ASSERT_EQ(l.size(), 4u);
+    ASSERT_EQ(l.size(), 2u);
     EXPECT_TRUE(l[0].value("DATA_MOVIMENTO").isNull());
     EXPECT_TRUE(l[0].value("DATA_OPERACAO").isNull());
-    EXPECT_TRUE(l[1].value("DATA_MOVIMENTO").isNull());
-    EXPECT_TRUE(l[1].value("DATA_OPERACAO").isNull());
-    EXPECT_DOUBLE_EQ(l[2].value("VALOR_PAGO").toDouble(), 0);
-    EXPECT_DOUBLE_EQ(l[2].value("VALOR_DESPESA").toDouble(), 1.00);
     // Two lines for one title stay two lines.
     EXPECT_EQ(l[0].value("SEQUENCIAL_TITULO_RECEBER").toLongLong(), 1001);
-    EXPECT_EQ(l[3].value("SEQUENCIAL_TITULO_RECEBER").toLongLong(), 1001);
-    EXPECT_DOUBLE_EQ(l[3].value("VALOR_PAGO").toDouble(), 120.00);
-    EXPECT_TRUE(importacao->LinhasDescartadas().isEmpty());
+    EXPECT_EQ(l[1].value("SEQUENCIAL_TITULO_RECEBER").toLongLong(), 1001);
+    EXPECT_DOUBLE_EQ(l[1].value("VALOR_PAGO").toDouble(), 120.00);
+    // A date or an amount that does not convert is never read as another value.
+    const auto& d = importacao->LinhasDescartadas();
+    ASSERT_EQ(d.size(), 2);
+    EXPECT_EQ(d[0].linha, 3);
+    EXPECT_EQ(d[0].motivo, "campo DATA_MOVIMENTO (posições 111 a 116): \"310299\" não é uma data.");
+    EXPECT_EQ(d[1].linha, 4);
+    EXPECT_EQ(d[1].motivo, "campo VALOR_DESPESA (posições 176 a 188): \"XXXXXXXXXXXXX\" não é um "
+                           "valor em centavos.");
 }
 
 TEST_P(Bradesco, ArquivosSemDetalhe) {
+    // A bank's "nothing today"; an empty file or another bank's file is no return at all.
     struct Caso {
         const char* descricao;
         QByteArray conteudo;
     };
     const Caso casos[] = {
         {"header and trailer only", paraCp1252(cabecalho() + "\r\n" + trailer("000002") + "\r\n")},
-        {"empty file", QByteArray()},
-        {"another bank's file (type 7 details)",
-         paraCp1252(teste::registro({{1, "7"}, {395, "000002"}}))},
     };
+    EXPECT_FALSE(importa(arquivoBytes("CB000000.RET", QByteArray())));
+    EXPECT_FALSE(importa(
+        arquivoBytes("CB000000.RET", paraCp1252(teste::registro({{1, "7"}, {395, "000002"}})))));
+    EXPECT_EQ(logs(), 0);
     for (const auto& c : casos) {
         roteiro->limpa();
         ASSERT_TRUE(importa(arquivoBytes("CB000000.RET", c.conteudo))) << c.descricao;
@@ -365,6 +384,77 @@ TEST_P(Bradesco, ArquivoBinarioRecusado) {
               1);
     EXPECT_TRUE(linhasGravadas().empty());
     EXPECT_EQ(logs(), 0);
+}
+
+// A file that is not a whole return, or a link to something that is no file, is refused
+// before anything is staged: the lines and the log of the last import stay as they were.
+TEST_P(Bradesco, ArquivoIncompletoGuardaAImportacaoAnterior) {
+    ASSERT_TRUE(importaDetalhes({Detalhe()}));
+    const auto antes = linhasGravadas();
+    ASSERT_EQ(antes.size(), 1u);
+    const QString fifo = pasta.filePath("fila");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString ligacao = pasta.filePath("CB150103.RET");
+    ASSERT_TRUE(QFile::link(fifo, ligacao));
+    const QString incompleto =
+        "não termina pelo registro de trailer do retorno Bradesco: está incompleto.";
+    struct Caso {
+        QString caminho;
+        QString aviso;
+    };
+    const Caso casos[] = {
+        {arquivoBytes("CB150104.RET", {}), "O arquivo \"CB150104.RET\" está vazio."},
+        {arquivo("CB150105.RET", {cabecalho()}), "O arquivo \"CB150105.RET\" " + incompleto},
+        {arquivo("CB150106.RET", {cabecalho(), Detalhe().texto()}),
+         "O arquivo \"CB150106.RET\" " + incompleto},
+        {arquivo("CB150107.RET", {Detalhe().texto(), trailer("000002")}),
+         "O arquivo \"CB150107.RET\" não começa pelo registro de cabeçalho do retorno Bradesco."},
+        {ligacao, "O arquivo \"CB150103.RET\" não é um arquivo comum."},
+    };
+    for (const Caso& c : casos) {
+        roteiro->limpa();
+        EXPECT_FALSE(importa(c.caminho)) << c.aviso.toStdString();
+        EXPECT_EQ(roteiro->conta(mtAdvertencia, c.aviso), 1) << c.aviso.toStdString();
+        const auto depois = linhasGravadas();
+        ASSERT_EQ(depois.size(), 1u) << c.aviso.toStdString();
+        EXPECT_EQ(depois[0].value("ID_ARQUIVO_RETORNO"), antes[0].value("ID_ARQUIVO_RETORNO"));
+        EXPECT_EQ(importacao->cdsRetorno.quantidade(), 1);
+        EXPECT_EQ(logs(), 1);
+    }
+}
+
+// Two imports into one return at once: the last one replaces the first, never adds to it;
+// and an import whose return was processed meanwhile stages nothing.
+TEST_P(Bradesco, DuasImportacoesAoMesmoTempo) {
+    Detalhe outraLinha;
+    outraLinha.sequencia = "000003";
+    const QString caminho = arquivo(
+        "CB150101.RET", {cabecalho(), Detalhe().texto(), outraLinha.texto(), trailer("000004")});
+    ContratoImportador outra;
+    outra.CadastroRetorno = cadastroRetorno.get();
+    // Both have dropped the lines they hold before either stores its own.
+    for (ContratoImportador* i : {importacao.get(), &outra}) {
+        i->ArquivoImportado = caminho;
+        i->rgLayout.ItemIndex = 1;
+        i->ExcluiLinhasRetorno();
+    }
+    ASSERT_TRUE(importacao->ImportaPeloNome());
+    ASSERT_TRUE(outra.ImportaPeloNome());
+    EXPECT_EQ(linhasGravadas().size(), 2u);
+    EXPECT_EQ(logs(), 1);
+
+    outra.ExcluiLinhasRetorno();
+    Consulta("UPDATE KORVA_FIN.LOG_RETORNO SET PROCESSADO = 1 WHERE SEQUENCIAL_RETORNO = :r")
+        .bind("r", outra.SequencialRetorno())
+        .executa();
+    roteiro->limpa();
+    EXPECT_FALSE(outra.ImportaPeloNome());
+    EXPECT_EQ(roteiro->conta(mtAdvertencia,
+                             QString("O retorno %1 já foi processado. Nenhuma linha foi importada.")
+                                 .arg(outra.SequencialRetorno())),
+              1);
+    EXPECT_EQ(linhasGravadas().size(), 2u);
+    EXPECT_EQ(outra.cdsRetorno.quantidade(), 2);
 }
 
 TEST_P(Bradesco, ArquivoQueNaoAbre) {
@@ -498,7 +588,8 @@ TEST_P(ImportacaoPorNome, NomesQueNaoImportam) {
 }
 
 TEST_P(ImportacaoPorNome, ImportadorDaConta) {
-    const QString caminho = arquivo("IT150101.RET", {cabecalho(), Detalhe().texto()});
+    const QString caminho =
+        arquivo("IT150101.RET", {cabecalho(), Detalhe().texto(), trailer("000003")});
     novoRetorno(341, 0);
     EXPECT_FALSE(importa(caminho));
     EXPECT_EQ(roteiro->conta(mtAdvertencia, "Por favor Informe uma Conta Corrente! "), 1);

@@ -2,6 +2,7 @@
 // file read into neutral lines, every registered layout walked, and a bounded fuzz run.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDate>
 #include <QRandomGenerator>
 #include <set>
@@ -166,7 +167,7 @@ TEST(LeiautesRetorno, CatalogoSoComExportacoesDaTabela) {
 TEST(LeiautesRetorno, ArquivosMutadosNuncaDerrubamALeitura) {
     constexpr int kEntradas = 4000;
     QRandomGenerator aleatorio(20261215);
-    int executadas = 0;
+    int executadas = 0, lidos = 0, recusados = 0;
     for (const LeiauteRetorno* l : LeiautesRetorno()) {
         const QByteArray base = teste::arquivoSintetico(*l, 6);
         for (int i = 0; i < kEntradas; ++i) {
@@ -183,19 +184,157 @@ TEST(LeiautesRetorno, ArquivosMutadosNuncaDerrubamALeitura) {
                     default: b.insert(pos, b.mid(pos, aleatorio.bounded(500))); break;
                 }
             }
-            const LinhasArquivo linhas(b);
-            qsizetype detalhes = 0;
-            for (qsizetype k = 0; k < linhas.quantidade(); ++k) {
-                const TipoRegistro* t = l->tipoDe(linhas.linha(k));
-                detalhes += t && t->papel == TipoRegistro::Papel::Detalhe;
-            }
             const ArquivoLido lido = AnalisaRetorno(*l, b);
-            ASSERT_EQ(static_cast<qsizetype>(lido.linhas.size()) + lido.descartadas.size(),
-                      detalhes);
-            for (const LinhaLida& lida : lido.linhas)
-                ASSERT_TRUE(lida.linha >= 1 && lida.linha <= linhas.quantidade());
+            ++(lido.recusa.isEmpty() ? lidos : recusados);
+            if (!lido.recusa.isEmpty()) {
+                ASSERT_TRUE(lido.linhas.empty() && lido.descartadas.isEmpty());
+            } else {
+                QBuffer origem(&b);
+                origem.open(QIODevice::ReadOnly);
+                const bool utf8 = ExaminaArquivo(*l, origem).utf8;
+                origem.seek(0);
+                LeitorLinhas linhas(origem);
+                QByteArray linha;
+                qsizetype total = 0, detalhes = 0;
+                while (linhas.proxima(linha)) {
+                    ++total;
+                    const TipoRegistro* t = l->tipoDe(DecodificaLinha(linha, utf8));
+                    detalhes += t && t->papel == TipoRegistro::Papel::Detalhe;
+                }
+                ASSERT_EQ(static_cast<qsizetype>(lido.linhas.size()) + lido.descartadas.size(),
+                          detalhes);
+                for (const LinhaLida& lida : lido.linhas)
+                    ASSERT_TRUE(lida.linha >= 1 && lida.linha <= total);
+            }
             ++executadas;
         }
     }
     EXPECT_EQ(executadas, kEntradas * static_cast<int>(LeiautesRetorno().size()));
+    // Both paths were exercised: whole files read line by line, and files refused whole.
+    EXPECT_GT(lidos, executadas / 10);
+    EXPECT_GT(recusados, executadas / 10);
+}
+
+// A file that is not a whole return of the layout is refused before any line is read.
+TEST(LeituraRetorno, ArquivoQueNaoEUmRetornoInteiro) {
+    const QString h = cabecalhoBradesco(), d = detalheBradesco("000002"),
+                  t = registro({{1, "9201237"}});
+    QByteArray lixo;
+    QRandomGenerator aleatorio(7);
+    for (int i = 0; i < 200000; ++i) lixo += static_cast<char>(1 + aleatorio.bounded(255));
+    struct Caso {
+        const char* nome;
+        QByteArray bytes;
+        const char* recusa;  // the start of the reason; nullptr: read
+    };
+    const Caso casos[] = {
+        {"vazio", QByteArray(), "O arquivo \"(memória)\" está vazio."},
+        {"só cabeçalho", arquivo({h}), "O arquivo \"(memória)\" não termina pelo registro de trailer"},
+        {"sem trailer", arquivo({h, d, d}), "O arquivo \"(memória)\" não termina pelo registro de trailer"},
+        {"sem cabeçalho", arquivo({d, t}), "O arquivo \"(memória)\" não começa pelo registro de cabeçalho"},
+        {"lixo", lixo, "O arquivo \"(memória)\" não começa pelo registro de cabeçalho"},
+        {"sem detalhe legível", arquivo({h, "1 curto", "lixo", t}),
+         "O arquivo \"(memória)\" não tem nenhum registro de detalhe"},
+        {"nada hoje", arquivo({h, t}), nullptr},
+        {"inteiro", arquivo({h, d, t}), nullptr},
+    };
+    for (const Caso& c : casos) {
+        const ArquivoLido lido = AnalisaRetorno(LeiauteBradesco(), c.bytes);
+        if (c.recusa) {
+            EXPECT_TRUE(lido.recusa.startsWith(QString::fromUtf8(c.recusa)))
+                << c.nome << ": " << lido.recusa.toStdString();
+            EXPECT_TRUE(lido.linhas.empty()) << c.nome;
+        } else {
+            EXPECT_TRUE(lido.recusa.isEmpty()) << c.nome << ": " << lido.recusa.toStdString();
+        }
+    }
+}
+
+// A line is read at its layout's positions or not at all.
+TEST(LeituraRetorno, LarguraECodificacaoDaLinha) {
+    const QString h = cabecalhoBradesco(), t = registro({{1, "9201237"}});
+    // "Ç" in the document number: one character, whether the file is UTF-8 or Windows-1252.
+    QString comCedilha = detalheBradesco("000002");
+    comCedilha.replace(37, 3, "AÇO");
+    for (const bool utf8 : {true, false}) {
+        QByteArray bytes;
+        for (const QString& l : {h, comCedilha, t})
+            bytes += (utf8 ? l.toUtf8() : paraCp1252(l)) + "\r\n";
+        const ArquivoLido lido = AnalisaRetorno(LeiauteBradesco(), bytes);
+        ASSERT_EQ(lido.linhas.size(), 1u) << utf8;
+        EXPECT_EQ(lido.linhas[0].colunas.value("SEU_NUMERO").toString(),
+                  "AÇO0000010000000000001001");
+        EXPECT_DOUBLE_EQ(lido.linhas[0].colunas.value("VALOR_PAGO").toDouble(), 120.00) << utf8;
+    }
+    // One character too many, or trailing blanks stripped where a number is read: dropped.
+    const ArquivoLido lido = AnalisaRetorno(
+        LeiauteBradesco(), arquivo({h, detalheBradesco("000002") + "X",
+                                    detalheBradesco("000003").left(394), detalheBradesco("000004"), t}));
+    ASSERT_EQ(lido.linhas.size(), 1u);
+    EXPECT_EQ(lido.linhas[0].linha, 4);
+    ASSERT_EQ(lido.descartadas.size(), 2);
+    EXPECT_EQ(lido.descartadas[0].linha, 2);
+    EXPECT_EQ(lido.descartadas[0].motivo, "registro com 401 posições; o leiaute tem 400.");
+    EXPECT_EQ(lido.descartadas[1].motivo,
+              "registro com 394 posições; o leiaute lê até a posição 400.");
+
+    // Where only text is missing (a transfer stripped the blanks), the line is read.
+    LeiauteRetorno textoNoFim = LeiauteBradesco();
+    textoNoFim.registros[1].campos = {{2, 5, ConversaoRetorno::Numero, Coluna("LINHA")},
+                                      {6, 400, ConversaoRetorno::Texto, Coluna("SEU_NUMERO")}};
+    const ArquivoLido curto = AnalisaRetorno(textoNoFim, arquivo({h, "10007ABC", t}));
+    ASSERT_EQ(curto.linhas.size(), 1u);
+    EXPECT_EQ(curto.linhas[0].colunas.value("SEU_NUMERO").toString(), "ABC");
+}
+
+// A number, amount or date that does not convert exactly drops the line, naming the field.
+TEST(LeituraRetorno, ValoresQueNaoConvertem) {
+    const QString h = cabecalhoBradesco(), t = registro({{1, "9201237"}});
+    struct Caso {
+        int posicao;
+        const char* texto;
+        const char* motivo;  // nullptr: read
+    };
+    const Caso casos[] = {
+        {254, "00000ABC42391",
+         "campo VALOR_PAGO (posições 254 a 266): \"00000ABC42391\" não é um valor em centavos."},
+        {254, "-000000423916",
+         "campo VALOR_PAGO (posições 254 a 266): \"-000000423916\" não é um valor em centavos."},
+        {176, "0000000 00250",
+         "campo VALOR_DESPESA (posições 176 a 188): \"0000000 00250\" não é um valor em centavos."},
+        {111, "AB1225", "campo DATA_MOVIMENTO (posições 111 a 116): \"AB1225\" não é uma data."},
+        {111, "310299", "campo DATA_MOVIMENTO (posições 111 a 116): \"310299\" não é uma data."},
+        {109, "AB", "campo CODIGO_OCORRENCIA (posições 109 a 110): \"AB\" não é um número."},
+        {111, "000000", nullptr},
+        {254, "             ", nullptr},
+    };
+    for (const Caso& c : casos) {
+        QString d = detalheBradesco("000002");
+        d.replace(c.posicao - 1, static_cast<qsizetype>(strlen(c.texto)), QString::fromLatin1(c.texto));
+        const ArquivoLido lido = AnalisaRetorno(LeiauteBradesco(), arquivo({h, d, t}));
+        if (c.motivo) {
+            EXPECT_TRUE(lido.linhas.empty()) << c.texto;
+            ASSERT_EQ(lido.descartadas.size(), 1) << c.texto;
+            EXPECT_EQ(lido.descartadas[0].motivo, QString::fromUtf8(c.motivo));
+        } else {
+            EXPECT_EQ(lido.linhas.size(), 1u) << c.texto;
+        }
+    }
+}
+
+// Lines of any length arrive whole, however the reads split them.
+TEST(LeituraRetorno, LeitorDeLinhasEmPedacos) {
+    QByteArray bytes;
+    for (int i = 0; i < 3000; ++i) bytes += QByteArray(i % 500, 'a' + i % 26) + (i % 3 ? "\r\n" : i % 2 ? "\r" : "\n");
+    bytes += "ultima\x1A";
+    QBuffer origem(&bytes);
+    origem.open(QIODevice::ReadOnly);
+    LeitorLinhas leitor(origem);
+    QByteArray linha;
+    int i = 0;
+    for (; leitor.proxima(linha) && i < 3000; ++i)
+        ASSERT_EQ(linha, QByteArray(i % 500, 'a' + i % 26)) << i;
+    EXPECT_EQ(i, 3000);
+    EXPECT_EQ(linha, "ultima");
+    EXPECT_FALSE(leitor.proxima(linha));
 }
