@@ -69,18 +69,27 @@ void ImportaRetorno(ContratoImportador& importacao, const LeiauteRetorno& leiaut
                        .arg(importacao.ArquivoImportado, arquivo.errorString()));
     LeitorLinhas linhas(arquivo);
     LeitorRetorno leitor(leiaute);
+    // A line that cannot be resolved is dropped under the number of its first record.
+    const SaidaLeitura saida{
+        [&](LinhaLida&& lida) {
+            try {
+                PreparoLinha(importacao, leiaute, banco, lida).resolve();
+            } catch (const std::exception& e) {
+                importacao.cdsRetorno.cancela();
+                importacao.RegistraDescarte(lida.linha, motivoDe(e));
+            }
+        },
+        [&](int numero, const QString& motivo) { importacao.RegistraDescarte(numero, motivo); }};
     QByteArray bytes;
     for (int numero = 1; linhas.proxima(bytes); ++numero) {
         importacao.ProgressaoImportacao.avanca();
         try {
-            const std::optional<LinhaLida> lida =
-                leitor.le(numero, DecodificaLinha(bytes, exame.utf8));
-            if (lida) PreparoLinha(importacao, leiaute, banco, *lida).resolve();
+            leitor.le(numero, DecodificaLinha(bytes, exame.utf8), saida);
         } catch (const std::exception& e) {
-            importacao.cdsRetorno.cancela();
             importacao.RegistraDescarte(numero, motivoDe(e));
         }
     }
+    leitor.termina(saida);
     if (arquivo.error() != QFileDevice::NoError)
         throw Erro(QString("Não foi possível ler o arquivo %1: %2")
                        .arg(importacao.ArquivoImportado, arquivo.errorString()));

@@ -85,15 +85,41 @@ const QStringList& LeitorRetorno::nomes(const TipoRegistro& tipo) {
     return *it;
 }
 
-std::optional<LinhaLida> LeitorRetorno::le(int numero, QStringView linha) {
+void LeitorRetorno::leCampos(const TipoRegistro& tipo, QStringView linha, LinhaLida& l) {
+    const QStringList& nome = nomes(tipo);
+    for (size_t i = 0; i < tipo.campos.size(); ++i) {
+        const CampoRetorno& c = tipo.campos[i];
+        const QVariant v = converte(linha, c);
+        if (c.destino.tipo == Destino::Tipo::Coluna)
+            l.colunas.insert(nome[static_cast<qsizetype>(i)], paraColuna(v));
+        else
+            l.valores.insert(nome[static_cast<qsizetype>(i)], v);
+    }
+}
+
+void LeitorRetorno::largaPendente(const SaidaLeitura& saida) {
+    if (!pendente_) return;
+    const LinhaLida l = std::move(*pendente_);
+    pendente_.reset();
+    saida.descarte(l.linha, QString("registro %1 sem o registro que o completa.").arg(l.tipo->nome));
+}
+
+void LeitorRetorno::termina(const SaidaLeitura& saida) {
+    largaPendente(saida);
+}
+
+void LeitorRetorno::le(int numero, QStringView linha, const SaidaLeitura& saida) {
     const TipoRegistro* tipo = leiaute_.tipoDe(linha);
-    if (!tipo || tipo->papel == TipoRegistro::Papel::Trailer) return std::nullopt;
-    const QStringList& nome = nomes(*tipo);
+    // Whatever comes after a detail that asks for a complement, other than it, ends its wait.
+    if (pendente_ && (!tipo || tipo->papel != TipoRegistro::Papel::Complemento))
+        largaPendente(saida);
+    if (!tipo || tipo->papel == TipoRegistro::Papel::Trailer) return;
     if (tipo->papel == TipoRegistro::Papel::Cabecalho) {
         cabecalho_.clear();
+        const QStringList& nome = nomes(*tipo);
         for (size_t i = 0; i < tipo->campos.size(); ++i)
             cabecalho_.insert(nome[static_cast<qsizetype>(i)], converte(linha, tipo->campos[i]));
-        return std::nullopt;
+        return;
     }
     // A record of another width is read at shifted positions: never read.
     if (linha.size() > tipo->largura)
@@ -104,19 +130,24 @@ std::optional<LinhaLida> LeitorRetorno::le(int numero, QStringView linha) {
         throw Erro(QString("registro com %1 posições; o leiaute lê até a posição %2.")
                        .arg(linha.size())
                        .arg(tipo->ultimaPosicao()));
+    if (tipo->papel == TipoRegistro::Papel::Complemento) {
+        if (!pendente_)
+            throw Erro(QString("registro %1 sem o registro que ele completa.").arg(tipo->nome));
+        LinhaLida l = std::move(*pendente_);
+        pendente_.reset();
+        leCampos(*tipo, linha, l);
+        saida.linha(std::move(l));
+        return;
+    }
     LinhaLida l;
     l.linha = numero;
     l.tipo = tipo;
     l.cabecalho = cabecalho_;
-    for (size_t i = 0; i < tipo->campos.size(); ++i) {
-        const CampoRetorno& c = tipo->campos[i];
-        const QVariant v = converte(linha, c);
-        if (c.destino.tipo == Destino::Tipo::Coluna)
-            l.colunas.insert(nome[static_cast<qsizetype>(i)], paraColuna(v));
-        else
-            l.valores.insert(nome[static_cast<qsizetype>(i)], v);
-    }
-    return l;
+    leCampos(*tipo, linha, l);
+    if (tipo->pedeComplemento)
+        pendente_ = std::move(l);
+    else
+        saida.linha(std::move(l));
 }
 
 bool LeitorLinhas::enche() {
@@ -282,15 +313,18 @@ ArquivoLido AnalisaRetorno(const LeiauteRetorno& leiaute, QByteArrayView bytes) 
     origem.seek(0);
     LeitorLinhas linhas(origem);
     LeitorRetorno leitor(leiaute);
+    const SaidaLeitura saida{
+        [&](LinhaLida&& l) { lido.linhas.push_back(std::move(l)); },
+        [&](int n, const QString& motivo) { lido.descartadas.append({n, motivo}); }};
     QByteArray linha;
     for (int numero = 1; linhas.proxima(linha); ++numero) {
         try {
-            if (auto l = leitor.le(numero, DecodificaLinha(linha, exame.utf8)))
-                lido.linhas.push_back(std::move(*l));
+            leitor.le(numero, DecodificaLinha(linha, exame.utf8), saida);
         } catch (const Erro& e) {
             lido.descartadas.append({numero, e.mensagem()});
         }
     }
+    leitor.termina(saida);
     return lido;
 }
 

@@ -59,15 +59,18 @@ struct Marca {
 
 struct TipoRegistro {
     enum class Papel {
-        Cabecalho,  // yields no line; its values stay for the details after it
-        Detalhe,    // yields a line
-        Trailer,    // yields nothing
+        Cabecalho,    // yields no line; its values stay for the details after it
+        Detalhe,      // yields a line
+        Complemento,  // completes the detail just before it (a CNAB 240 segment U after its T)
+        Trailer,      // yields nothing
     };
     QString nome;
     Papel papel = Papel::Detalhe;
     std::vector<Marca> marcas;  // every one must match
     std::vector<CampoRetorno> campos;
     int largura = 400;  // the record's width in the bank's file
+    // A detail whose line is whole only with the complement that follows it.
+    bool pedeComplemento = false;
 
     bool reconhece(QStringView linha) const;
     // The last position the table reads.
@@ -111,19 +114,32 @@ struct LinhaDescartada {
     QString motivo;
 };
 
+// Where the reader hands what it read: whole lines, and lines it had to drop after the fact
+// (a detail whose complement never came, a complement without its detail).
+struct SaidaLeitura {
+    std::function<void(LinhaLida&&)> linha;
+    std::function<void(int numero, const QString& motivo)> descarte;
+};
+
 // Reads the lines of one file in order. A header keeps its values for the details that
-// follow; a detail yields its line; anything else yields nothing. A detail that cannot be
-// read (its width, a field that does not convert) raises Erro with the reason.
+// follow; a detail yields its line (with its complement's fields, when it asks for one);
+// anything else yields nothing. A record that cannot be read (its width, a field that does
+// not convert) raises Erro with the reason.
 class LeitorRetorno {
   public:
     explicit LeitorRetorno(const LeiauteRetorno& leiaute) : leiaute_(leiaute) {}
-    std::optional<LinhaLida> le(int numero, QStringView linha);
+    void le(int numero, QStringView linha, const SaidaLeitura& saida);
+    // The end of the file: a detail still waiting for its complement is dropped.
+    void termina(const SaidaLeitura& saida);
 
   private:
     const QStringList& nomes(const TipoRegistro& tipo);
+    void leCampos(const TipoRegistro& tipo, QStringView linha, LinhaLida& l);
+    void largaPendente(const SaidaLeitura& saida);
 
     const LeiauteRetorno& leiaute_;
     QVariantHash cabecalho_;
+    std::optional<LinhaLida> pendente_;
     // The destinations' names of each kind, made once per file rather than once per field.
     QHash<const TipoRegistro*, QStringList> nomes_;
 };

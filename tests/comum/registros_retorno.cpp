@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "frame/cp1252.h"
@@ -68,7 +69,8 @@ QByteArray arquivoSintetico(const LeiauteRetorno& leiaute, int detalhes) {
     std::vector<const TipoRegistro*> cabecalhos, corpo, trailers;
     for (const TipoRegistro& t : leiaute.registros) {
         if (t.papel == TipoRegistro::Papel::Cabecalho) cabecalhos.push_back(&t);
-        if (t.papel == TipoRegistro::Papel::Detalhe) corpo.push_back(&t);
+        if (t.papel == TipoRegistro::Papel::Detalhe || t.papel == TipoRegistro::Papel::Complemento)
+            corpo.push_back(&t);
         if (t.papel == TipoRegistro::Papel::Trailer) trailers.push_back(&t);
     }
     QByteArray bytes;
@@ -77,7 +79,15 @@ QByteArray arquivoSintetico(const LeiauteRetorno& leiaute, int detalhes) {
         bytes += "\r\n";
     };
     for (const TipoRegistro* t : cabecalhos) linha(*t, 0);
-    for (int i = 0; i < detalhes && !corpo.empty(); ++i) linha(*corpo[i % corpo.size()], i + 1);
+    // The body kinds in turn, each detail with the complements listed after it (segments T,
+    // U...): `detalhes` lines in all.
+    const bool temDetalhe = std::any_of(corpo.begin(), corpo.end(), [](const TipoRegistro* t) {
+        return t->papel == TipoRegistro::Papel::Detalhe;
+    });
+    for (size_t i = 0, k = 0; temDetalhe && i < static_cast<size_t>(detalhes); ++k) {
+        linha(*corpo[k % corpo.size()], static_cast<int>(i) + 1);
+        if (corpo[(k + 1) % corpo.size()]->papel != TipoRegistro::Papel::Complemento) ++i;
+    }
     for (const TipoRegistro* t : trailers) linha(*t, detalhes + 1);
     return bytes;
 }

@@ -117,8 +117,10 @@ TEST(LeiautesRetorno, CadaLeiauteRegistradoSeSustenta) {
         EXPECT_TRUE(noCatalogo);
         EXPECT_TRUE(std::any_of(l->layouts.begin(), l->layouts.end(),
                                 [](const AcaoLayout& a) { return a.tipo == AcaoLayout::Tipo::Le; }));
-        bool detalhe = false;
+        bool detalhe = false, pedeComplemento = false, complemento = false;
         for (const TipoRegistro& t : l->registros) {
+            pedeComplemento |= t.pedeComplemento;
+            complemento |= t.papel == TipoRegistro::Papel::Complemento;
             SCOPED_TRACE(t.nome.toStdString());
             detalhe |= t.papel == TipoRegistro::Papel::Detalhe;
             EXPECT_FALSE(t.marcas.empty());
@@ -136,6 +138,7 @@ TEST(LeiautesRetorno, CadaLeiauteRegistradoSeSustenta) {
             EXPECT_EQ(l->tipoDe(teste::registroSintetico(t, 1)), &t);
         }
         EXPECT_TRUE(detalhe);
+        EXPECT_EQ(pedeComplemento, complemento) << "complemento sem detalhe que o peça";
         if (l->motivos) {
             EXPECT_TRUE(l->motivos->repetidos().isEmpty())
                 << l->motivos->repetidos().join(", ").toStdString();
@@ -195,14 +198,19 @@ TEST(LeiautesRetorno, ArquivosMutadosNuncaDerrubamALeitura) {
                 origem.seek(0);
                 LeitorLinhas linhas(origem);
                 QByteArray linha;
-                qsizetype total = 0, detalhes = 0;
+                qsizetype total = 0, detalhes = 0, complementos = 0;
                 while (linhas.proxima(linha)) {
                     ++total;
                     const TipoRegistro* t = l->tipoDe(DecodificaLinha(linha, utf8));
                     detalhes += t && t->papel == TipoRegistro::Papel::Detalhe;
+                    complementos += t && t->papel == TipoRegistro::Papel::Complemento;
                 }
-                ASSERT_EQ(static_cast<qsizetype>(lido.linhas.size()) + lido.descartadas.size(),
-                          detalhes);
+                // Every detail is read or dropped; a complement only adds to its detail, or
+                // is dropped alone.
+                const qsizetype contados =
+                    static_cast<qsizetype>(lido.linhas.size()) + lido.descartadas.size();
+                ASSERT_GE(contados, detalhes);
+                ASSERT_LE(contados, detalhes + complementos);
                 for (const LinhaLida& lida : lido.linhas)
                     ASSERT_TRUE(lida.linha >= 1 && lida.linha <= total);
             }
@@ -337,4 +345,37 @@ TEST(LeituraRetorno, LeitorDeLinhasEmPedacos) {
     EXPECT_EQ(i, 3000);
     EXPECT_EQ(linha, "ultima");
     EXPECT_FALSE(leitor.proxima(linha));
+}
+
+// Details made of two records (a CNAB 240 segment T and its U): one line, or a report.
+TEST(LeituraRetorno, DetalheComComplemento) {
+    LeiauteRetorno l;
+    l.nome = "pares";
+    l.nomeBanco = "Pares";
+    l.layouts = {LeArquivo(), Ignora(), Ignora(), Ignora()};
+    l.registros = {
+        {"cabeçalho", TipoRegistro::Papel::Cabecalho, {{8, 8, "0"}}, {}, 240},
+        {"T", TipoRegistro::Papel::Detalhe, {{8, 8, "3"}, {14, 14, "T"}},
+         {{38, 57, ConversaoRetorno::Texto, Coluna("NOSSO_NUMERO")}}, 240, true},
+        {"U", TipoRegistro::Papel::Complemento, {{8, 8, "3"}, {14, 14, "U"}},
+         {{78, 92, ConversaoRetorno::Dinheiro, Coluna("VALOR_PAGO")}}, 240},
+        {"trailer", TipoRegistro::Papel::Trailer, {{8, 8, "9"}}, {}, 240},
+    };
+    auto t = [](const QString& nosso) { return registro({{8, "3"}, {14, "T"}, {38, nosso}}, 240); };
+    const QString u = registro({{8, "3"}, {14, "U"}, {78, "000000000012345"}}, 240);
+    const QString h = registro({{8, "0"}}, 240), fim = registro({{8, "9"}}, 240);
+
+    const ArquivoLido lido = AnalisaRetorno(l, arquivo({h, t("A1"), u, t("B2"), t("C3"), u, u, t("D4"), fim}));
+    ASSERT_EQ(lido.linhas.size(), 2u);
+    EXPECT_EQ(lido.linhas[0].linha, 2);
+    EXPECT_EQ(lido.linhas[0].colunas.value("NOSSO_NUMERO").toString(), "A1");
+    EXPECT_DOUBLE_EQ(lido.linhas[0].colunas.value("VALOR_PAGO").toDouble(), 123.45);
+    EXPECT_EQ(lido.linhas[1].linha, 5);
+    EXPECT_EQ(lido.linhas[1].colunas.value("NOSSO_NUMERO").toString(), "C3");
+    ASSERT_EQ(lido.descartadas.size(), 3);
+    EXPECT_EQ(lido.descartadas[0].linha, 4);  // B2: its U never came
+    EXPECT_EQ(lido.descartadas[0].motivo, "registro T sem o registro que o completa.");
+    EXPECT_EQ(lido.descartadas[1].linha, 7);  // a U with no T before it
+    EXPECT_EQ(lido.descartadas[1].motivo, "registro U sem o registro que ele completa.");
+    EXPECT_EQ(lido.descartadas[2].linha, 8);  // D4, before the trailer
 }
