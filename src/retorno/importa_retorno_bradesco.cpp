@@ -8,9 +8,8 @@
 namespace cobranca {
 
 const TipoRegistro& CabecalhoRetornoBradesco() {
-    static const TipoRegistro t{"cabeçalho", TipoRegistro::Papel::Cabecalho, {{1, 2, "02"}}, {
-        {380, 385, ConversaoRetorno::Texto, Valor("dataCreditoCabecalho")},
-    }};
+    static const TipoRegistro t{"cabeçalho", TipoRegistro::Papel::Cabecalho, {{1, 2, "02"}},
+                                {{380, 385, ConversaoRetorno::DataDDMMAA, Valor("creditoCabecalho")}}};
     return t;
 }
 
@@ -25,11 +24,12 @@ const TipoRegistro& DetalheRetornoBradesco() {
         { 71,  81, ConversaoRetorno::Texto,      Coluna("NOSSO_NUMERO")},
         {109, 110, ConversaoRetorno::Numero,     Coluna("CODIGO_OCORRENCIA")},
         {111, 116, ConversaoRetorno::DataDDMMAA, Coluna("DATA_MOVIMENTO")},
-        {111, 116, ConversaoRetorno::Texto,      Valor("dataOcorrencia")},
+        {111, 116, ConversaoRetorno::Texto,      Valor("textoOcorrencia")},
         {176, 188, ConversaoRetorno::Dinheiro,   Coluna("VALOR_DESPESA")},  // tariff
         {189, 201, ConversaoRetorno::Dinheiro,   Valor("outrasDespesas")},
         {254, 266, ConversaoRetorno::Dinheiro,   Coluna("VALOR_PAGO")},
-        {296, 301, ConversaoRetorno::Texto,      Valor("dataCredito")},  // see CreditoBradesco
+        {296, 301, ConversaoRetorno::DataDDMMAA, Valor("dataCredito")},
+        {296, 301, ConversaoRetorno::Texto,      Valor("textoCredito")},
         {319, 338, ConversaoRetorno::Texto,      Valor("motivos")},
         {395, 400, ConversaoRetorno::Numero,     Coluna("LINHA")},
     }};
@@ -189,20 +189,13 @@ void SomaDespesasBradesco(PreparoLinha& l) {
 
 void CreditoBradesco(PreparoLinha& l) {
     EtapaDatas(l);
-    // Secured billing is credited on the occurrence date; a detail without a credit date
+    // Secured billing is credited on the occurrence date; a blank date (zeros are not blank)
     // takes the header's.
-    CampoRetorno campo{296, 301, ConversaoRetorno::DataDDMMAA, Valor("dataCredito")};
-    QString fonte = l.texto("dataCredito");
-    if (l.caucionada() == 1) {
-        campo = {111, 116, ConversaoRetorno::DataDDMMAA, Valor("dataOcorrencia")};
-        fonte = l.texto("dataOcorrencia");
-    }
-    if (fonte.isEmpty() && !l.texto("dataCreditoCabecalho").isEmpty()) {
-        campo = {380, 385, ConversaoRetorno::DataDDMMAA, Valor("dataCreditoCabecalho")};
-        fonte = l.texto("dataCreditoCabecalho");
-    }
-    // Read as the field table reads a date: one that does not convert drops the line.
-    l.define("DATA_CREDITO", converte(QString(campo.de - 1, u' ') + fonte, campo));
+    const bool caucionada = l.caucionada() == 1;
+    if (l.texto(caucionada ? "textoOcorrencia" : "textoCredito").isEmpty())
+        l.define("DATA_CREDITO", l.valor("creditoCabecalho"));
+    else
+        l.define("DATA_CREDITO", l.valor(caucionada ? "DATA_MOVIMENTO" : "dataCredito"));
 }
 
 const LeiauteRetorno& LeiauteBradesco() {

@@ -16,7 +16,7 @@ const TabelaMotivos& MotivosBradesco();
 // VALOR_DESPESA: the tariff plus the other expenses.
 void SomaDespesasBradesco(PreparoLinha& linha);
 // DATA_OPERACAO as the default; DATA_CREDITO: positions 296-301, or the occurrence date for
-// secured billing; the header's credit date when the detail has none.
+// secured billing; the header's credit date when that is blank.
 void CreditoBradesco(PreparoLinha& linha);
 const LeiauteRetorno& LeiauteBradesco();
 

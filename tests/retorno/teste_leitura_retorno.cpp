@@ -79,7 +79,7 @@ TEST(LeituraRetorno, BradescoEmLinhasNeutras) {
     EXPECT_EQ(l.valores.value("motivos").toString(), "0817");
     EXPECT_EQ(l.valores.value("dataCredito").toString(), "");
     // What the header left.
-    EXPECT_EQ(l.valor("dataCreditoCabecalho").toString(), "170125");
+    EXPECT_EQ(l.valor("creditoCabecalho").toDate(), QDate(2025, 1, 17));
 
     ASSERT_EQ(lido.descartadas.size(), 1);
     EXPECT_EQ(lido.descartadas[0].linha, 3);
@@ -198,19 +198,20 @@ TEST(LeiautesRetorno, ArquivosMutadosNuncaDerrubamALeitura) {
                 origem.seek(0);
                 LeitorLinhas linhas(origem);
                 QByteArray linha;
-                qsizetype total = 0, detalhes = 0, complementos = 0;
+                qsizetype total = 0, detalhes = 0, complementos = 0, cabecalhos = 0;
                 while (linhas.proxima(linha)) {
                     ++total;
                     const TipoRegistro* t = l->tipoDe(DecodificaLinha(linha, utf8));
                     detalhes += t && t->papel == TipoRegistro::Papel::Detalhe;
                     complementos += t && t->papel == TipoRegistro::Papel::Complemento;
+                    cabecalhos += t && t->papel == TipoRegistro::Papel::Cabecalho;
                 }
                 // Every detail is read or dropped; a complement only adds to its detail, or
-                // is dropped alone.
+                // is dropped alone; a header that cannot be read is reported too.
                 const qsizetype contados =
                     static_cast<qsizetype>(lido.linhas.size()) + lido.descartadas.size();
                 ASSERT_GE(contados, detalhes);
-                ASSERT_LE(contados, detalhes + complementos);
+                ASSERT_LE(contados, detalhes + complementos + cabecalhos);
                 for (const LinhaLida& lida : lido.linhas)
                     ASSERT_TRUE(lida.linha >= 1 && lida.linha <= total);
             }
