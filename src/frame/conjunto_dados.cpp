@@ -85,6 +85,10 @@ void ConjuntoDados::abre() {
 void ConjuntoDados::fecha() {
     if (!ativo()) return;
     estado_ = Estado::Inativo;
+    descartaLinhas();
+}
+
+void ConjuntoDados::descartaLinhas() {
     linhas_.clear();
     excluidas_.clear();
     visiveis_.clear();
@@ -96,12 +100,7 @@ void ConjuntoDados::fecha() {
 void ConjuntoDados::esvazia() {
     if (!ativo()) return;
     estado_ = Estado::Navegando;
-    linhas_.clear();
-    excluidas_.clear();
-    visiveis_.clear();
-    cursor_ = -1;
-    fim_ = true;
-    Q_EMIT estruturaMudou();
+    descartaLinhas();
     emiteCursor();
 }
 

@@ -183,6 +183,8 @@ private:
     QSqlDatabase conexao_;
     QVariantMap parametros_;
     QVector<Campo> campos_;
+    void descartaLinhas();
+
     std::vector<Linha> linhas_;
     std::vector<Linha> excluidas_;  // originals of deleted rows, pending
     std::vector<int> visiveis_;

@@ -1,17 +1,12 @@
 #pragma once
 
-#include <QElapsedTimer>
-#include <QList>
-#include <QObject>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <memory>
 
-#include "cobranca/remessa.h"
 #include "forms/global_form7.h"
 #include "frame/conjunto_dados.h"
-#include "frame/erro.h"
 #include "retorno/cobrebemx.h"
 #include "retorno/contrato_importador.h"
 
