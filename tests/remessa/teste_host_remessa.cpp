@@ -14,6 +14,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "remessa/gerador.h"
+#include "remessa/registro.h"
+
 namespace {
 
 using teste::Execucao;
@@ -149,6 +152,26 @@ TEST_F(HostRemessa, TitulosDeDemonstracaoEmCsv) {
     for (int i = 1; i <= 10; ++i)
         EXPECT_EQ(trecho(r[i], 395, 400), QByteArray::number(i + 1).rightJustified(6, '0'));
     EXPECT_EQ(r[11], "9" + QByteArray(393, ' ') + "000012");
+}
+
+// The one demo titles file serves every registered generator, under every selector it takes.
+TEST_F(HostRemessa, CadaGeradorGravaOArquivoDosTitulosDeDemonstracao) {
+    for (const cobranca::LayoutRegistrado& l : cobranca::LayoutsRegistrados()) {
+        QList<int> larguras;
+        for (const cobranca::Registro* r : l.registros) larguras << r->largura;
+        for (int seletor : l.gerador->seletoresAceitos) {
+            SCOPED_TRACE(l.nome.toStdString() + " seletor " + std::to_string(seletor));
+            const QString saida = caminho(l.nome + QString::number(seletor) + ".rem");
+            const Execucao e = executa({"--layout", l.nome, "--titles", COBRANCA_DEMO_TITULOS,
+                                        "--out", saida, "--selector", QString::number(seletor)});
+            ASSERT_EQ(e.saida, 0) << e.err.toStdString();
+            EXPECT_TRUE(e.err.isEmpty()) << e.err.toStdString();
+            const auto r = registros(saida);
+            EXPECT_GE(r.size(), 12);  // ten titles, a header and a trailer at least
+            for (const QByteArray& x : r)
+                EXPECT_TRUE(larguras.contains(x.size())) << x.size() << ": " << x.left(20).toStdString();
+        }
+    }
 }
 
 TEST_F(HostRemessa, TitulosEmJsonECsvComAspas) {
