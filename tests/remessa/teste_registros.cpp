@@ -77,6 +77,14 @@ TEST(Registros, DerivarTrocaOsCamposCobertos) {
     EXPECT_EQ(r.campos[1].ate, 7);
     EXPECT_EQ(r.campos[1].montagem.texto, "NOVO");
     EXPECT_TRUE(ConfereRegistro(r).isEmpty());
+    // A field given as its pieces: each piece takes the place of the whole field.
+    const Registro partes = base.com("partes", {{5, 5, Literal("X")}, {6, 7, Brancos()}});
+    ASSERT_EQ(partes.campos.size(), 5);
+    EXPECT_EQ(partes.campos[2].de, 5);
+    EXPECT_EQ(partes.campos[3].de, 6);
+    EXPECT_TRUE(ConfereRegistro(partes).isEmpty());
+    // A piece alone leaves the rest of the field it cut uncovered, and the check says so.
+    EXPECT_FALSE(ConfereRegistro(base.com("metade", {{5, 5, Literal("X")}})).isEmpty());
     const Registro m = base.mais("mais", 12, {{11, 12, Zeros()}});
     EXPECT_EQ(m.campos.size(), 5);
     EXPECT_TRUE(ConfereRegistro(m).isEmpty());
