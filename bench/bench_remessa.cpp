@@ -36,13 +36,23 @@ QVariantMap vocabulario() {
     for (const cobranca::ColunaTitulo& c : cobranca::kColunasTitulo) {
         QString v;
         switch (c.tipo) {
-            case cobranca::TipoColunaTitulo::Texto: v = QStringLiteral("X"); break;
+            case cobranca::TipoColunaTitulo::Texto:
+                v = QStringLiteral("X");
+                break;
             case cobranca::TipoColunaTitulo::Digitos:
-            case cobranca::TipoColunaTitulo::Centavos: v = QStringLiteral("1"); break;
+            case cobranca::TipoColunaTitulo::Centavos:
+                v = QStringLiteral("1");
+                break;
             case cobranca::TipoColunaTitulo::Inteiro:
-            case cobranca::TipoColunaTitulo::Decimal: v = QStringLiteral("0"); break;
-            case cobranca::TipoColunaTitulo::DataDDMMAA: v = QStringLiteral("020625"); break;
-            case cobranca::TipoColunaTitulo::DataDDMMAAAA: v = QStringLiteral("02062025"); break;
+            case cobranca::TipoColunaTitulo::Decimal:
+                v = QStringLiteral("0");
+                break;
+            case cobranca::TipoColunaTitulo::DataDDMMAA:
+                v = QStringLiteral("020625");
+                break;
+            case cobranca::TipoColunaTitulo::DataDDMMAAAA:
+                v = QStringLiteral("02062025");
+                break;
         }
         l.insert(QString::fromLatin1(c.nome), v);
     }

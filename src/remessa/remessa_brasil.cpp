@@ -66,15 +66,14 @@ qint64 diasProtestoAceitos(Geracao& g) {
     const qint64 dias = g.inteiro(u"DIAS_PROTESTO"_s);
     if ((dias >= 6 && dias <= 29) || dias == 35 || dias == 40) return dias;
     throw RemessaRecusada{
-        u"Dias de Protesto Inválido para a Instrução 01 - Registro de titulos\n"_s +
-        u"Título: "_s + CompletaEspacos(Maiusculas(g.texto(u"NUMERO_TITULO"_s).left(10)), 10) +
+        u"Dias de Protesto Inválido para a Instrução 01 - Registro de titulos\n"_s + u"Título: "_s +
+        CompletaEspacos(Maiusculas(g.texto(u"NUMERO_TITULO"_s).left(10)), 10) +
         u"\nDias Protesto informado: "_s + g.texto(u"DIAS_PROTESTO"_s) +
         u"\nDias Protesto Permitido: 6 a 29, 35 ou 40"_s};
 }
 
 bool protestoPelosDias(Geracao& g) {
-    return g.numero(u"CODIGO_INSTRUCAO_COBRANCA"_s) == 1 &&
-           z2(g.texto(u"INSTRUCAO_1"_s)) == u"06";
+    return g.numero(u"CODIGO_INSTRUCAO_COBRANCA"_s) == 1 && z2(g.texto(u"INSTRUCAO_1"_s)) == u"06";
 }
 
 QString diasProtesto(Geracao& g) {

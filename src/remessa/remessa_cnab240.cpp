@@ -387,10 +387,14 @@ const Registro& trailerLoteBrasil() {
 
 const Tabelas240& tabelasDoBanco(Geracao& g) {
     switch (banco(g)) {
-        case 1: return Cnab240Brasil();
-        case 341: return Cnab240Itau();
-        case 756: return Cnab240Sicoob();
-        default: return Cnab240Geral();
+        case 1:
+            return Cnab240Brasil();
+        case 341:
+            return Cnab240Itau();
+        case 756:
+            return Cnab240Sicoob();
+        default:
+            return Cnab240Geral();
     }
 }
 
@@ -412,14 +416,13 @@ const Gerador& geradorCnab240() {
 QList<const Registro*> todos(std::initializer_list<const Tabelas240*> bancos) {
     QList<const Registro*> r;
     for (const Tabelas240* t : bancos)
-        for (const Registro* x : {t->cabecalhoArquivo, t->cabecalhoLote, t->segmentoP,
-                                  t->segmentoQ, t->segmentoR, t->trailerLote, t->trailerArquivo})
+        for (const Registro* x : {t->cabecalhoArquivo, t->cabecalhoLote, t->segmentoP, t->segmentoQ,
+                                  t->segmentoR, t->trailerLote, t->trailerArquivo})
             if (!r.contains(x)) r.append(x);
     return r;
 }
 
-const RegistraLayout kRegistro("cnab240", 0, "FEBRABAN CNAB 240",
-                               geradorCnab240(),
+const RegistraLayout kRegistro("cnab240", 0, "FEBRABAN CNAB 240", geradorCnab240(),
                                todos({&Cnab240Geral(), &Cnab240Itau(), &Cnab240Sicoob(),
                                       &Cnab240Brasil()}));
 
@@ -447,7 +450,7 @@ QString AgenciaConta240(Geracao& g) {
 }
 
 const Tabelas240& Cnab240Geral() {
-    static const Tabelas240 t{&cabecalhoArquivo(), &cabecalhoLote(), &segmentoP(), &segmentoQ(),
+    static const Tabelas240 t{&cabecalhoArquivo(), &cabecalhoLote(), &segmentoP(),     &segmentoQ(),
                               &segmentoR(),        &trailerLote(),   &trailerArquivo()};
     return t;
 }
@@ -460,16 +463,19 @@ const Tabelas240& Cnab240Itau() {
 }
 
 const Tabelas240& Cnab240Sicoob() {
-    static const Tabelas240 t{&cabecalhoArquivoSicoob(), &cabecalhoLoteSicoob(),
-                              &segmentoPSicoob(),        &segmentoQ(),
-                              &segmentoR(),              &trailerLote(),
+    static const Tabelas240 t{&cabecalhoArquivoSicoob(),
+                              &cabecalhoLoteSicoob(),
+                              &segmentoPSicoob(),
+                              &segmentoQ(),
+                              &segmentoR(),
+                              &trailerLote(),
                               &trailerArquivo()};
     return t;
 }
 
 const Tabelas240& Cnab240Brasil() {
-    static const Tabelas240 t{&cabecalhoArquivo(), &cabecalhoLote(),      &segmentoPBrasil(),
-                              &segmentoQ(),        &segmentoR(),          &trailerLoteBrasil(),
+    static const Tabelas240 t{&cabecalhoArquivo(), &cabecalhoLote(), &segmentoPBrasil(),
+                              &segmentoQ(),        &segmentoR(),     &trailerLoteBrasil(),
                               &trailerArquivo()};
     return t;
 }

@@ -30,8 +30,7 @@ QString inscricaoBeneficiario(Geracao& g) {
 }
 
 QString nomeBeneficiario(Geracao& g) {
-    return g.texto(beneficiarioEAvalista(g) ? u"SACADOR_AVALISTA"_s : u"NOME_EMPRESA"_s)
-        .left(30);
+    return g.texto(beneficiarioEAvalista(g) ? u"SACADOR_AVALISTA"_s : u"NOME_EMPRESA"_s).left(30);
 }
 
 QString tipoInscricaoBeneficiario240(Geracao& g) {
@@ -56,9 +55,8 @@ QString carteira240(Geracao& g) {
 }
 
 QString dataJuros(Geracao& g) {
-    return g.numero(u"PORCENTAGEM_MORA_MES"_s) > 0
-               ? CompletaZeros(g.texto(u"DATA_MULTA_240"_s), 8)
-               : u"00000000"_s;
+    return g.numero(u"PORCENTAGEM_MORA_MES"_s) > 0 ? CompletaZeros(g.texto(u"DATA_MULTA_240"_s), 8)
+                                                   : u"00000000"_s;
 }
 
 QString protesto(Geracao& g) {
@@ -325,9 +323,8 @@ const Gerador& gerador() {
 
 const RegistraLayout kRegistro("sicoob", 756, "Sicoob", gerador(),
                                {&cabecalhoArquivo240(), &cabecalhoLote240(), &segmentoP(),
-                                &segmentoQ(), &segmentoR(), &trailerLote240(),
-                                &trailerArquivo240(), &cabecalho400(), &detalhe400(),
-                                &trailer400()});
+                                &segmentoQ(), &segmentoR(), &trailerLote240(), &trailerArquivo240(),
+                                &cabecalho400(), &detalhe400(), &trailer400()});
 
 }  // namespace
 

@@ -174,8 +174,9 @@ TEST_F(Brasil, ConvenioDeSeisOuOutrosDigitosNaoGeraArquivo) {
          "Layout \"CNAB400\" para convênios de 4 dígitos não disponível para o Banco do "
          "Brasil.\nConvênio informado: 1234"},
     };
-    for (Exportacao e : {ex_gera_remessa_cobranca_brasil, ex_gera_remessa_cobranca_brasil_cbr641_7pos,
-                         ex_gera_remessa_cobranca_fidcs_exodus}) {
+    for (Exportacao e :
+         {ex_gera_remessa_cobranca_brasil, ex_gera_remessa_cobranca_brasil_cbr641_7pos,
+          ex_gera_remessa_cobranca_fidcs_exodus}) {
         for (const Caso& c : casos) {
             SCOPED_TRACE(c.convenio.toStdString());
             roteiro.limpa();
@@ -206,19 +207,20 @@ TEST_F(Brasil, DiasDeProtesto) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.dias);
         roteiro.limpa();
-        const QVariantMap l = com(linhaBase(), {{"DIAS_PROTESTO", c.dias}, {"INSTRUCAO_1", c.instrucao1}});
+        const QVariantMap l =
+            com(linhaBase(), {{"DIAS_PROTESTO", c.dias}, {"INSTRUCAO_1", c.instrucao1}});
         // A good title before it: nothing of it may stay behind either.
         const auto r = gera({linhaBase(), l});
         if (c.campoDias.isEmpty()) {
             EXPECT_TRUE(r.isEmpty());
             EXPECT_EQ(QFileInfo(arquivo()).size(), 0);
             ASSERT_EQ(roteiro.caixas().size(), 1);
-            EXPECT_EQ(roteiro.conta(mtErro,
-                                    QStringLiteral("Dias de Protesto Inválido para a Instrução 01 - "
-                                                   "Registro de titulos\nTítulo: NF1001-01 \n"
-                                                   "Dias Protesto informado: %1\n"
-                                                   "Dias Protesto Permitido: 6 a 29, 35 ou 40")
-                                        .arg(c.dias)),
+            EXPECT_EQ(roteiro.conta(
+                          mtErro, QStringLiteral("Dias de Protesto Inválido para a Instrução 01 - "
+                                                 "Registro de titulos\nTítulo: NF1001-01 \n"
+                                                 "Dias Protesto informado: %1\n"
+                                                 "Dias Protesto Permitido: 6 a 29, 35 ou 40")
+                                      .arg(c.dias)),
                       1)
                 << roteiro.caixas()[0].texto.toStdString();
         } else {
@@ -238,10 +240,22 @@ TEST_F(Brasil, RegistroDeMulta) {
         QByteArray esperado;  // 4-22
     };
     const Caso casos[] = {
-        {"2", "0200", "2" "030725" "000000000200"},
-        {"0,5", "0050", "2" "030725" "000000000050"},
-        {"0.5", "0050", "2" "030725" "000000000050"},
-        {"0", "0000", "9" "000000" "000000000000"},
+        {"2", "0200",
+         "2"
+         "030725"
+         "000000000200"},
+        {"0,5", "0050",
+         "2"
+         "030725"
+         "000000000050"},
+        {"0.5", "0050",
+         "2"
+         "030725"
+         "000000000050"},
+        {"0", "0000",
+         "9"
+         "000000"
+         "000000000000"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.percentual);
@@ -260,9 +274,30 @@ TEST_F(Brasil, TipoDeCobrancaPelaCarteira) {
         QByteArray esperado;  // 89-91, 102-108
     };
     const Caso casos[] = {
-        {"2", "11", "AI " "04DSC" "11"}, {"3", "17", "AI " "08VDR" "17"},
-        {"4", "17", "AI " "02VIN" "17"}, {"4", "11", "AI " "     " "11"},
-        {"0", "31", "SD " "     " "31"}, {"2", "51", "SD " "     " "51"},
+        {"2", "11",
+         "AI "
+         "04DSC"
+         "11"},
+        {"3", "17",
+         "AI "
+         "08VDR"
+         "17"},
+        {"4", "17",
+         "AI "
+         "02VIN"
+         "17"},
+        {"4", "11",
+         "AI "
+         "     "
+         "11"},
+        {"0", "31",
+         "SD "
+         "     "
+         "31"},
+        {"2", "51",
+         "SD "
+         "     "
+         "51"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.tipo) + "/" + c.carteira);
@@ -294,17 +329,25 @@ TEST_F(Brasil, FidcsExodus) {
 
     struct Caso {
         QVariantMap mudancas;
-        QByteArray dias;      // 392-393
-        QByteArray desconto;  // 180-192
+        QByteArray dias;        // 392-393
+        QByteArray desconto;    // 180-192
         QByteArray abatimento;  // 206-218
     };
     const Caso casos[] = {
         {{{"INSTRUCAO_1", "00"}}, "00", "0000000000000", "0000000000000"},
         {{{"DIAS_PROTESTO", "7"}}, "7 ", "0000000000000", "0000000000000"},
-        {{{"TIPO_COBRANCA", "2"}, {"VALOR_DESCONTO", "0000000001000"}, {"VALOR_ABATIMENTO", "0000000000500"}},
-         "10", "0000000001500", "0000000000000"},
-        {{{"TIPO_COBRANCA", "0"}, {"VALOR_DESCONTO", "0000000001000"}, {"VALOR_ABATIMENTO", "0000000000500"}},
-         "10", "0000000001000", "0000000000500"},
+        {{{"TIPO_COBRANCA", "2"},
+          {"VALOR_DESCONTO", "0000000001000"},
+          {"VALOR_ABATIMENTO", "0000000000500"}},
+         "10",
+         "0000000001500",
+         "0000000000000"},
+        {{{"TIPO_COBRANCA", "0"},
+          {"VALOR_DESCONTO", "0000000001000"},
+          {"VALOR_ABATIMENTO", "0000000000500"}},
+         "10",
+         "0000000001000",
+         "0000000000500"},
     };
     for (const Caso& c : casos) {
         const QByteArray d = detalheCom(c.mudancas, ex_gera_remessa_cobranca_fidcs_exodus);

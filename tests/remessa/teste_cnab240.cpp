@@ -188,24 +188,40 @@ QByteArray trailerArquivo(const QByteArray& banco, int registros) {
 }
 // clang-format on
 
-const Titulo kTitulo1{1,   "1234567" + rep(' ', 13), "NF1001-01" + rep(' ', 6), "11", "2",
-                      "1000000000000100", "205", "000000000300000000000410A", true, true};
-const Titulo kTitulo2{4,   "7654321" + rep(' ', 13), "NF1001-02" + rep(' ', 6), "22", "0",
-                      "0000000000000000", "300", "000000000300000000000410B", false, false};
+const Titulo kTitulo1{1,
+                      "1234567" + rep(' ', 13),
+                      "NF1001-01" + rep(' ', 6),
+                      "11",
+                      "2",
+                      "1000000000000100",
+                      "205",
+                      "000000000300000000000410A",
+                      true,
+                      true};
+const Titulo kTitulo2{4,
+                      "7654321" + rep(' ', 13),
+                      "NF1001-02" + rep(' ', 6),
+                      "22",
+                      "0",
+                      "0000000000000000",
+                      "300",
+                      "000000000300000000000410B",
+                      false,
+                      false};
 
 class Cnab240 : public ::testing::Test {
   protected:
     QString arquivo() const { return pasta.filePath("CB060601.REM"); }
-    QList<QByteArray> gera(const QList<QVariantMap>& linhas, int seletor = 1,
-                           void (*exportacao)(TF_ArquivoRemessaDetalhe&) =
-                               ex_gera_remessa_cobranca_cnab240) {
+    QList<QByteArray> gera(
+        const QList<QVariantMap>& linhas, int seletor = 1,
+        void (*exportacao)(TF_ArquivoRemessaDetalhe&) = ex_gera_remessa_cobranca_cnab240) {
         auto p = teste::pedido(linhas, arquivo(), seletor);
         exportacao(p);
         return teste::registros(arquivo());
     }
-    QList<QByteArray> doisTitulos(const QVariantMap& mudancas, int seletor = 1,
-                                  void (*exportacao)(TF_ArquivoRemessaDetalhe&) =
-                                      ex_gera_remessa_cobranca_cnab240) {
+    QList<QByteArray> doisTitulos(
+        const QVariantMap& mudancas, int seletor = 1,
+        void (*exportacao)(TF_ArquivoRemessaDetalhe&) = ex_gera_remessa_cobranca_cnab240) {
         const QVariantMap l = com(linhaBase(), mudancas);
         return gera({l, segundaLinha(l)}, seletor, exportacao);
     }
@@ -356,21 +372,43 @@ TEST_F(Cnab240, SicoobCnab240) {
     ASSERT_EQ(r.size(), 10);
     for (const QByteArray& x : r) EXPECT_EQ(trecho(x, 1, 3), "756");
     const QByteArray agenciaConta = "03381X0000000451207";
-    EXPECT_EQ(trecho(r[0], 18, 72), "2" "11222333000181" + rep(' ', 20) + agenciaConta + "0");
-    EXPECT_EQ(trecho(r[0], 73, 132), "DISTRIBUIDORA ACAO LTDA" + rep(' ', 7) + "SICOOB" + rep(' ', 24));
-    EXPECT_EQ(trecho(r[0], 164, 171), "081" "00000");
+    EXPECT_EQ(trecho(r[0], 18, 72),
+              "2"
+              "11222333000181" +
+                  rep(' ', 20) + agenciaConta + "0");
+    EXPECT_EQ(trecho(r[0], 73, 132),
+              "DISTRIBUIDORA ACAO LTDA" + rep(' ', 7) + "SICOOB" + rep(' ', 24));
+    EXPECT_EQ(trecho(r[0], 164, 171),
+              "081"
+              "00000");
     EXPECT_EQ(trecho(r[1], 14, 16), "040");
     EXPECT_EQ(trecho(r[1], 54, 73), agenciaConta + " ");
     // P: block, number, wallet, interest date only with interest, protest days always.
-    EXPECT_EQ(trecho(r[2], 18, 62), agenciaConta + " " + "0001234567" "01" "03" "4" + rep(' ', 5) + "5" "0" " " "11");
-    EXPECT_EQ(trecho(r[2], 118, 141), "2" "03072025" "000000000000099");
+    EXPECT_EQ(trecho(r[2], 18, 62), agenciaConta + " " +
+                                        "0001234567"
+                                        "01"
+                                        "03"
+                                        "4" +
+                                        rep(' ', 5) +
+                                        "5"
+                                        "0"
+                                        " "
+                                        "11");
+    EXPECT_EQ(trecho(r[2], 118, 141),
+              "2"
+              "03072025"
+              "000000000000099");
     EXPECT_EQ(trecho(r[2], 221, 223), "205");
     EXPECT_EQ(trecho(r[5], 221, 223), "300");
     // Q: no correspondent number gives blanks.
     EXPECT_EQ(trecho(r[3], 210, 232), "000" + rep(' ', 20));
     // R: fine code and date only with a fine.
-    EXPECT_EQ(trecho(r[4], 66, 74), "2" "03072025");
-    EXPECT_EQ(trecho(r[7], 66, 74), "0" "00000000");
+    EXPECT_EQ(trecho(r[4], 66, 74),
+              "2"
+              "03072025");
+    EXPECT_EQ(trecho(r[7], 66, 74),
+              "0"
+              "00000000");
     EXPECT_EQ(trecho(r[8], 18, 23), "000008");
     EXPECT_EQ(trecho(r[9], 24, 29), "000010");
 }
@@ -378,13 +416,13 @@ TEST_F(Cnab240, SicoobCnab240) {
 TEST_F(Cnab240, SicoobTrocaOBeneficiarioPeloAvalista) {
     for (const char* troca : {"S", "s", "N"}) {
         SCOPED_TRACE(troca);
-        const auto r = doisTitulos({{"TIPO_CNPJ_REMESSA", troca}}, 0,
-                                   ex_gera_remessa_cobranca_sicoob);
+        const auto r =
+            doisTitulos({{"TIPO_CNPJ_REMESSA", troca}}, 0, ex_gera_remessa_cobranca_sicoob);
         ASSERT_EQ(r.size(), 10);
         const bool avalista = QByteArray(troca) == "S";
         EXPECT_EQ(trecho(r[0], 19, 32), avalista ? "44555666000119" : "11222333000181");
-        EXPECT_EQ(trecho(r[1], 74, 103),
-                  avalista ? "FUNDO OMEGA" + rep(' ', 19) : "DISTRIBUIDORA ACAO LTDA" + rep(' ', 7));
+        EXPECT_EQ(trecho(r[1], 74, 103), avalista ? "FUNDO OMEGA" + rep(' ', 19)
+                                                  : "DISTRIBUIDORA ACAO LTDA" + rep(' ', 7));
     }
 }
 
