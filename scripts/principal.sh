@@ -22,7 +22,7 @@ echo "== Conexão"
 "$cobranca" info
 echo
 echo "== Remessa Bradesco (CNAB 400) dos títulos de exemplo"
-"$cobranca" remessa --layout bradesco --titles "$raiz/schema/demo/titulos_bradesco.csv" \
+"$cobranca" remessa --layout bradesco --titles "$raiz/schema/demo/titulos.csv" \
   --out "$dados/CB151201.REM"
 head -c 120 "$dados/CB151201.REM"; echo " ..."
 echo

@@ -118,6 +118,7 @@ enum class TipoColunaTitulo {
     Digitos,       // a code of digits (agency, CEP, instruction); never longer than its field
     Centavos,      // an amount in cents (a rate in hundredths), digits only, no comma
     Inteiro,       // a number the generator reads (a flag, the record kind); blank reads zero
+    Decimal,       // a number with decimals (a percentage such as 0,5); blank reads zero
     DataDDMMAA,    // a real date in six digits
     DataDDMMAAAA,  // a real date in eight digits
 };
@@ -140,7 +141,7 @@ inline constexpr ColunaTitulo kColunasTitulo[] = {
     {"CARTEIRA_IMPRESSAO",            TipoColunaTitulo::Digitos,     4, false},
     {"PREFIXO_AGENCIA",               TipoColunaTitulo::Digitos,     5, false},
     {"CONTA_CORRENTE",                TipoColunaTitulo::Digitos,     7, false},
-    {"DIGITO_CONTA_CORRENTE",         TipoColunaTitulo::Digitos,     1, false},
+    {"DIGITO_CONTA_CORRENTE",         TipoColunaTitulo::Texto,       1, true},
     {"SEU_NUMERO",                    TipoColunaTitulo::Texto,      25, true},
     {"CODIGO_INSTRUCAO_COBRANCA",     TipoColunaTitulo::Digitos,     2, false},
     {"NUMERO_TITULO",                 TipoColunaTitulo::Texto,      10, true},
@@ -171,6 +172,53 @@ inline constexpr ColunaTitulo kColunasTitulo[] = {
     {"SACADOR_AVALISTA",              TipoColunaTitulo::Texto,      60, true},
     {"LAYOUT_REMESSA",                TipoColunaTitulo::Inteiro,     0, true},
     {"CHAVE_ACESSO_NFE",              TipoColunaTitulo::Digitos,    44, true},
+    // Company, account and bank of the CNAB 240 and the Banco do Brasil and Sicoob layouts.
+    {"CODIGO_BANCO_REMESSA",          TipoColunaTitulo::Digitos,     3, false},
+    {"NOME_BANCO_REMESSA",            TipoColunaTitulo::Texto,      30, true},
+    {"VERSAO_LEIAUTE_ARQUIVO",        TipoColunaTitulo::Digitos,     3, true},
+    {"VERSAO_LEIAUTE_LOTE",           TipoColunaTitulo::Digitos,     3, true},
+    {"DENSIDADE_GRAVACAO",            TipoColunaTitulo::Digitos,     5, true},
+    {"TIPO_INSCRICAO_EMPRESA",        TipoColunaTitulo::Digitos,     2, false},
+    {"INSCRICAO_EMPRESA",             TipoColunaTitulo::Digitos,    14, false},
+    {"IDENTIFICACAO_EMPRESA_COBRANCA", TipoColunaTitulo::Texto,     20, true},
+    {"DIGITO_AGENCIA",                TipoColunaTitulo::Texto,       1, true},
+    {"CODIGO_CEDENTE",                TipoColunaTitulo::Digitos,     8, true},
+    {"DIGITO_CEDENTE",                TipoColunaTitulo::Texto,       1, true},
+    {"TIPO_CNPJ_REMESSA",             TipoColunaTitulo::Texto,       1, true},
+    {"TIPO_INSCRICAO_SACADOR3",       TipoColunaTitulo::Digitos,     2, true},
+    {"INSCRICAO_EMPRESA_SACADOR",     TipoColunaTitulo::Digitos,    14, true},
+    {"DATA_REMESSA_240",              TipoColunaTitulo::DataDDMMAAAA, 8, false},
+    {"DATA_HORA_REMESSA_240",         TipoColunaTitulo::Digitos,    14, false},
+    {"DIAS_RECEB_APOS_VENCIMENTO",    TipoColunaTitulo::Digitos,     3, true},
+    // Title, wallet and payer.
+    {"DATA_EMISSAO_240",              TipoColunaTitulo::DataDDMMAAAA, 8, false},
+    {"DATA_VENCIMENTO_240",           TipoColunaTitulo::DataDDMMAAAA, 8, false},
+    {"DATA_DESCONTO_240",             TipoColunaTitulo::DataDDMMAAAA, 8, true},
+    {"VARIACAO_CARTEIRA",             TipoColunaTitulo::Digitos,     3, true},
+    {"DIAS_PROTESTO",                 TipoColunaTitulo::Digitos,     2, true},
+    {"MOEDA",                         TipoColunaTitulo::Digitos,     2, true},
+    {"OBSERVACAO",                    TipoColunaTitulo::Texto,      40, true},
+    {"BAIRRO_CLIENTE",                TipoColunaTitulo::Texto,      15, true},
+    {"TIPO_INSCRICAO_SAC_AVAL_240",   TipoColunaTitulo::Digitos,     2, true},
+    {"CPF_CNPJ_AVALISTA",             TipoColunaTitulo::Digitos,    14, true},
+    {"BANCO_CORRESPONDENTE",          TipoColunaTitulo::Digitos,     3, true},
+    {"NOSSO_NUMERO_BCOCORRESPONDENTE", TipoColunaTitulo::Texto,     20, true},
+    // Interest and fine.
+    {"PORCENTAGEM_MORA_DIARIA",       TipoColunaTitulo::Decimal,     0, true},
+    {"PORCENTAGEM_MORA_MES",          TipoColunaTitulo::Centavos,   15, true},
+    {"PORCENTAGEM_MULTA",             TipoColunaTitulo::Decimal,     0, true},
+    {"PORCENTAGEM_MULTA_2C",          TipoColunaTitulo::Centavos,   15, true},
+    {"DATA_MULTA",                    TipoColunaTitulo::DataDDMMAA,  6, true},
+    {"DATA_MULTA_240",                TipoColunaTitulo::DataDDMMAAAA, 8, true},
+    // Lot totals per collection type: counts and sums in cents.
+    {"QTDE_COBRANCA_SIMPLES",         TipoColunaTitulo::Digitos,     6, true},
+    {"VALOR_COBRANCA_SIMPLES",        TipoColunaTitulo::Centavos,   17, true},
+    {"QTDE_COBRANCA_VINCULADA",       TipoColunaTitulo::Digitos,     6, true},
+    {"VALOR_COBRANCA_VINCULADA",      TipoColunaTitulo::Centavos,   17, true},
+    {"QTDE_COBRANCA_CAUCIONADA",      TipoColunaTitulo::Digitos,     6, true},
+    {"VALOR_COBRANCA_CAUCIONADA",     TipoColunaTitulo::Centavos,   17, true},
+    {"QTDE_COBRANCA_DESCONTADA",      TipoColunaTitulo::Digitos,     6, true},
+    {"VALOR_COBRANCA_DESCONTADA",     TipoColunaTitulo::Centavos,   17, true},
 };
 // clang-format on
 
@@ -243,6 +291,17 @@ inline ProblemaTitulo ProblemaDoTitulo(const ColunaTitulo& coluna, const QVarian
             const bool sinal = t.startsWith(u'-') || t.startsWith(u'+');
             if (!soDigitos(QStringView(t).sliced(sinal ? 1 : 0)) || t.size() > 18)
                 return {naoNumero, QStringLiteral("um número inteiro")};
+            return {};
+        }
+        case TipoColunaTitulo::Decimal: {
+            if (t.isEmpty() && coluna.podeFicarVazia) return {};
+            QString n = t;
+            if (n.startsWith(u'-') || n.startsWith(u'+')) n.remove(0, 1);
+            qsizetype separador = n.indexOf(u',');
+            if (separador < 0) separador = n.indexOf(u'.');
+            if (separador >= 0) n.remove(separador, 1);
+            if (!soDigitos(n) || n.size() > 18)
+                return {naoNumero, QStringLiteral("um número, com vírgula ou ponto decimal")};
             return {};
         }
         case TipoColunaTitulo::DataDDMMAA:

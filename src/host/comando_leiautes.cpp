@@ -15,7 +15,8 @@ int listaLeiautes(Contexto& ctx, const QString& sentido) {
         for (const QVariant& s : l.value("seletores").toList()) seletores << s.toString();
         std::cout << l.value("exportacao").toString().toStdString() << "\t"
                   << (banco != 0 ? QString("%1").arg(banco, 3, 10, QChar('0')).toStdString()
-                                 : std::string("(banco do retorno)"))
+                                 : std::string(sentido == "remessa" ? "(banco da conta)"
+                                                                    : "(banco do retorno)"))
                   << "\t" << l.value("nomeBanco").toString().toStdString() << "\t"
                   << (sentido == "remessa" ? "seletores " : "itens de layout ")
                   << seletores.join(",").toStdString() << "\n";

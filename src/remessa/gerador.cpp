@@ -38,6 +38,12 @@ void ArquivoRemessa::fecha() {
     if (arquivo_.error() != QFileDevice::NoError) falha(QStringLiteral("fechar"));
 }
 
+void ArquivoRemessa::descarta() {
+    if (arquivo_.isOpen()) arquivo_.close();
+    if (!arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate)) falha(QStringLiteral("esvaziar"));
+    arquivo_.close();
+}
+
 Geracao::Geracao(TF_ArquivoRemessaDetalhe& pedido, TabelaMemoria& dados, const QString& nomeDados,
                  ArquivoRemessa& arquivo)
     : pedido_(pedido), leitor_(dados, nomeDados), arquivo_(arquivo) {}
@@ -107,10 +113,25 @@ void GeraRemessa(TF_ArquivoRemessaDetalhe& pedido, const Gerador& gerador) {
         }
     }
     Geracao geracao(pedido, dados, gerador.nomeDados, arquivo);
-    gerador.cabecalho(geracao);
-    for (; !dados.fim(); dados.proxima()) gerador.detalhe(geracao);
-    dados.primeira();
-    gerador.trailer(geracao);
+    if (gerador.confere) {
+        const QString recusa = gerador.confere(geracao);
+        if (!recusa.isEmpty()) {
+            arquivo.fecha();
+            Mensagem(recusa, mtErro);
+            return;
+        }
+    }
+    try {
+        gerador.cabecalho(geracao);
+        for (; !dados.fim(); dados.proxima()) gerador.detalhe(geracao);
+        dados.primeira();
+        gerador.trailer(geracao);
+    } catch (const RemessaRecusada& r) {
+        arquivo.descarta();
+        dados.primeira();
+        Mensagem(r.motivo, mtErro);
+        return;
+    }
     arquivo.fecha();
 }
 

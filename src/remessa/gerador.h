@@ -23,6 +23,8 @@ class ArquivoRemessa {
 
     void escreve(const QString& registro);
     void fecha();
+    // Throws away what was written: the file is left empty, never a partial remittance.
+    void descarta();
 
   private:
     [[noreturn]] void falha(const QString& acao);
@@ -61,6 +63,12 @@ class Geracao {
     QString buffer_;
 };
 
+// A row the bank's rules refuse in the middle of the file (a rule throws it): the generator
+// stops, empties the file and shows the reason as an error box.
+struct RemessaRecusada {
+    QString motivo;
+};
+
 // The skeleton every generator follows: file created first, layout selector checked (a
 // rejected value shows the bank's error box and leaves the file empty), header from the first
 // row, the detail record(s) of each row in order, trailer from the first row, file closed.
@@ -75,6 +83,9 @@ struct Gerador {
     std::function<void(Geracao&)> cabecalho;
     std::function<void(Geracao&)> detalhe;
     std::function<void(Geracao&)> trailer;
+    // A first-row check before anything is written (an agreement the layout does not serve):
+    // the refusal's text, shown as an error box over an empty file; empty when the row is fine.
+    std::function<QString(Geracao&)> confere;
 };
 
 void GeraRemessa(TF_ArquivoRemessaDetalhe& pedido, const Gerador& gerador);

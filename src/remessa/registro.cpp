@@ -79,10 +79,16 @@ Montagem PorRegra(Regra regra, Montagem::Forma forma, unsigned opcoes) {
     return m;
 }
 
+Montagem Ultimos(int n, Montagem m) {
+    m.ultimos = n;
+    return m;
+}
+
 Registro Registro::com(const QString& novoNome, const QList<Campo>& trocas) const {
     Registro r{novoNome, largura, campos};
     for (const Campo& t : trocas) {
-        r.campos.removeIf([&](const Campo& c) { return c.de >= t.de && c.ate <= t.ate; });
+        // Whatever the new field touches goes; a field split in two is given as its pieces.
+        r.campos.removeIf([&](const Campo& c) { return c.ate >= t.de && c.de <= t.ate; });
         r.campos.append(t);
     }
     std::stable_sort(r.campos.begin(), r.campos.end(),

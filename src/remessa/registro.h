@@ -51,6 +51,8 @@ Montagem S(const QString& coluna, int primeiros = 0, unsigned opcoes = 0);
 // The column's text unchanged: the host delivers it at the field's width.
 Montagem ComoVem(const QString& coluna);
 Montagem PorRegra(Regra regra, Montagem::Forma forma = Montagem::Forma::Exato, unsigned opcoes = 0);
+// The same, keeping only the last n characters first (a counter that outgrows its field).
+Montagem Ultimos(int n, Montagem m);
 
 struct Campo {
     int de;   // first position, from 1
@@ -65,7 +67,7 @@ struct Registro {
     QList<Campo> campos;
 
     // This record with some fields replaced: each new field takes the place of the fields
-    // inside its positions (how the Bradesco variants are told as differences).
+    // it overlaps (how a bank's variant is told as differences from its base).
     Registro com(const QString& novoNome, const QList<Campo>& trocas) const;
     // This record followed by more fields (a longer tail).
     Registro mais(const QString& novoNome, int novaLargura, const QList<Campo>& cauda) const;

@@ -183,6 +183,7 @@ const Gerador& geradorBradesco() {
             g.escreve(g.inteiro("LAYOUT_REMESSA") == 2 ? DetalheBradesco444() : DetalheBradesco());
         },
         [](Geracao& g) { g.escreve(TrailerBradesco()); },
+        {},
     };
     return g;
 }

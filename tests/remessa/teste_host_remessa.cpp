@@ -10,9 +10,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include "comum/programa.h"
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include "comum/programa.h"
+
+#include "remessa/gerador.h"
+#include "remessa/registro.h"
 
 namespace {
 
@@ -149,6 +152,61 @@ TEST_F(HostRemessa, TitulosDeDemonstracaoEmCsv) {
     for (int i = 1; i <= 10; ++i)
         EXPECT_EQ(trecho(r[i], 395, 400), QByteArray::number(i + 1).rightJustified(6, '0'));
     EXPECT_EQ(r[11], "9" + QByteArray(393, ' ') + "000012");
+}
+
+// The one demo titles file serves every registered generator, under every selector it takes.
+TEST_F(HostRemessa, CadaGeradorGravaOArquivoDosTitulosDeDemonstracao) {
+    for (const cobranca::LayoutRegistrado& l : cobranca::LayoutsRegistrados()) {
+        QList<int> larguras;
+        for (const cobranca::Registro* r : l.registros) larguras << r->largura;
+        for (int seletor : l.gerador->seletoresAceitos) {
+            SCOPED_TRACE(l.nome.toStdString() + " seletor " + std::to_string(seletor));
+            const QString saida = caminho(l.nome + QString::number(seletor) + ".rem");
+            const Execucao e = executa({"--layout", l.nome, "--titles", COBRANCA_DEMO_TITULOS,
+                                        "--out", saida, "--selector", QString::number(seletor)});
+            ASSERT_EQ(e.saida, 0) << e.err.toStdString();
+            EXPECT_TRUE(e.err.isEmpty()) << e.err.toStdString();
+            const auto r = registros(saida);
+            EXPECT_GE(r.size(), 12);  // ten titles, a header and a trailer at least
+            for (const QByteArray& x : r)
+                EXPECT_TRUE(larguras.contains(x.size()))
+                    << x.size() << ": " << x.left(20).toStdString();
+        }
+    }
+}
+
+// A protest term the Banco do Brasil refuses: one error, and neither the destination nor a
+// part of it is left behind; an accepted term writes the file.
+TEST_F(HostRemessa, ProtestoRecusadoPeloBancoDoBrasilNaoDeixaArquivo) {
+    QVariantMap l;
+    for (const cobranca::ColunaTitulo& c : cobranca::kColunasTitulo) {
+        const bool data = c.tipo == cobranca::TipoColunaTitulo::DataDDMMAA ||
+                          c.tipo == cobranca::TipoColunaTitulo::DataDDMMAAAA;
+        l.insert(c.nome, data ? (c.largura == 6 ? "020625" : "02062025") : "0");
+    }
+    l["CODIGO_EMPRESA_BANCO"] = "1234567";
+    l["CODIGO_INSTRUCAO_COBRANCA"] = "01";
+    l["INSTRUCAO_1"] = "06";
+    l["NUMERO_TITULO"] = "555-01";
+    for (const char* dias : {"30", "29"}) {
+        SCOPED_TRACE(dias);
+        l["DIAS_PROTESTO"] = dias;
+        const QString titulos = grava(
+            "titulos.json", QJsonDocument(QJsonArray{QJsonObject::fromVariantMap(l)}).toJson());
+        const QString saida = caminho("CB060601.REM");
+        const Execucao e = executa({"--layout", "brasil", "--titles", titulos, "--out", saida});
+        if (QByteArray(dias) == "30") {
+            EXPECT_NE(e.saida, 0);
+            EXPECT_TRUE(e.err.contains("Dias Protesto Permitido: 6 a 29, 35 ou 40"))
+                << e.err.toStdString();
+            semRestos(saida);
+        } else {
+            ASSERT_EQ(e.saida, 0) << e.err.toStdString();
+            const auto r = registros(saida);
+            ASSERT_EQ(r.size(), 4);
+            EXPECT_EQ(trecho(r[1], 392, 393), "29");
+        }
+    }
 }
 
 TEST_F(HostRemessa, TitulosEmJsonECsvComAspas) {
@@ -306,7 +364,8 @@ TEST_F(HostRemessa, TitulosForaDoVocabularioSaoRecusados) {
         {"DATA_DESCONTO", "320125",
          nao("320125", "DATA_DESCONTO", "não é uma data válida") + ": DDMMAA, ou zeros sem data"},
         {"CEP_CLIENTE", "16400-000", nao("16400-000", "CEP_CLIENTE")},
-        {"CPF_CNPJ_CLIENTE", "123456780001950", nao("123456780001950", "CPF_CNPJ_CLIENTE", "não cabe")},
+        {"CPF_CNPJ_CLIENTE", "123456780001950",
+         nao("123456780001950", "CPF_CNPJ_CLIENTE", "não cabe")},
         {"LAYOUT_REMESSA", "1,5", nao("1,5", "LAYOUT_REMESSA")},
     };
     for (const Caso& c : casos) {
@@ -323,7 +382,8 @@ TEST_F(HostRemessa, TitulosForaDoVocabularioSaoRecusados) {
         const Execucao e = executa({"--layout", "bradesco", "--titles", titulos, "--out", saida});
         const std::string nome = std::string(c.coluna) + " " + c.valor.toString().toStdString();
         EXPECT_NE(e.saida, 0) << nome;
-        EXPECT_TRUE(e.err.contains(titulos + ": " + c.noErro)) << nome << ": " << e.err.toStdString();
+        EXPECT_TRUE(e.err.contains(titulos + ": " + c.noErro))
+            << nome << ": " << e.err.toStdString();
         EXPECT_EQ(e.err.trimmed().count('\n'), 0) << nome << ": " << e.err.toStdString();
         EXPECT_TRUE(e.out.isEmpty()) << nome;
         semRestos(saida);
@@ -393,7 +453,8 @@ TEST_F(HostRemessa, DestinoQueNaoEArquivoComum) {
         return ::lstat(bytes(c).constData(), &info) == 0 ? int(info.st_mode & S_IFMT) : -1;
     };
     const QStringList antes =
-        QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QDir(pasta.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const Caso& c : casos) {
         ASSERT_TRUE(c.criado) << c.nome;
         const int tipoAntes = tipo(c.caminho);
@@ -403,14 +464,15 @@ TEST_F(HostRemessa, DestinoQueNaoEArquivoComum) {
         EXPECT_NE(e.saida, 0) << c.nome;
         EXPECT_TRUE(e.err.contains("--out " + c.caminho + ": já existe e é "))
             << c.nome << ": " << e.err.toStdString();
-        EXPECT_TRUE(e.err.contains("não um arquivo comum")) << c.nome << ": " << e.err.toStdString();
+        EXPECT_TRUE(e.err.contains("não um arquivo comum"))
+            << c.nome << ": " << e.err.toStdString();
         EXPECT_EQ(e.err.trimmed().count('\n'), 0) << c.nome;
         EXPECT_TRUE(e.out.isEmpty()) << c.nome << ": " << e.out.toStdString();
         EXPECT_EQ(tipo(c.caminho), tipoAntes) << c.nome;
         EXPECT_EQ(QFileInfo(c.caminho).symLinkTarget(), destinoLink) << c.nome;
     }
-    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                          QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(pasta.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               antes);
     QFile f(alvo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -77,14 +77,26 @@ TEST(Registros, DerivarTrocaOsCamposCobertos) {
     EXPECT_EQ(r.campos[1].ate, 7);
     EXPECT_EQ(r.campos[1].montagem.texto, "NOVO");
     EXPECT_TRUE(ConfereRegistro(r).isEmpty());
+    // A field given as its pieces: each piece takes the place of the whole field.
+    const Registro partes = base.com("partes", {{5, 5, Literal("X")}, {6, 7, Brancos()}});
+    ASSERT_EQ(partes.campos.size(), 5);
+    EXPECT_EQ(partes.campos[2].de, 5);
+    EXPECT_EQ(partes.campos[3].de, 6);
+    EXPECT_TRUE(ConfereRegistro(partes).isEmpty());
+    // A piece alone leaves the rest of the field it cut uncovered, and the check says so.
+    EXPECT_FALSE(ConfereRegistro(base.com("metade", {{5, 5, Literal("X")}})).isEmpty());
     const Registro m = base.mais("mais", 12, {{11, 12, Zeros()}});
     EXPECT_EQ(m.campos.size(), 5);
     EXPECT_TRUE(ConfereRegistro(m).isEmpty());
 }
 
-// Every column a layout writes as it reads it is in the titles vocabulary, with the width of
-// its field; numbers, codes and dates are never taken for free text, nor the other way round.
+// Every column a layout writes as it reads it is in the titles vocabulary, and a value the
+// host's check lets through never lengthens a record: a field that fills without cutting either
+// cuts the value first or is at least as wide as the column allows. Free text is always cut;
+// a code of digits is blank-filled only where it already has the field's width; a column read
+// as a number is never written as it comes.
 TEST(Registros, ColunasDosLayoutsEstaoNoVocabularioDosTitulos) {
+    using F = Montagem::Forma;
     for (const LayoutRegistrado& l : LayoutsRegistrados()) {
         for (const Registro* r : l.registros) {
             for (const Campo& c : r->campos) {
@@ -94,9 +106,18 @@ TEST(Registros, ColunasDosLayoutsEstaoNoVocabularioDosTitulos) {
                                          m.texto.toStdString();
                 const ColunaTitulo* v = ColunaDoTitulo(m.texto);
                 ASSERT_NE(v, nullptr) << onde;
-                EXPECT_EQ(v->largura, c.largura()) << onde;
-                const bool texto = m.forma == Montagem::Forma::A || m.forma == Montagem::Forma::S;
-                EXPECT_EQ(v->tipo == TipoColunaTitulo::Texto, texto) << onde;
+                EXPECT_NE(v->tipo, TipoColunaTitulo::Inteiro) << onde;
+                EXPECT_NE(v->tipo, TipoColunaTitulo::Decimal) << onde;
+                const bool corta = m.forma == F::N || m.forma == F::A ||
+                                   (m.primeiros > 0 && m.primeiros <= c.largura()) ||
+                                   (m.ultimos > 0 && m.ultimos <= c.largura());
+                const bool texto = v->tipo == TipoColunaTitulo::Texto;
+                if (!corta) {
+                    EXPECT_FALSE(texto) << onde << ": texto sem corte";
+                    EXPECT_LE(v->largura, c.largura()) << onde;
+                }
+                if (!texto && (m.forma == F::A || m.forma == F::S))
+                    EXPECT_EQ(v->largura, c.largura()) << onde;
             }
         }
     }

@@ -1,5 +1,6 @@
-// Bradesco remittance of many rows from an in-memory dataset: rows per second, and how much the
-// process's peak memory grows while the file is written (it must not grow with the rows).
+// Every registered remittance generator, under each selector it takes, writing many rows from an
+// in-memory dataset: rows per second, and how much the process's peak memory grows while the
+// file is written (it must not grow with the rows).
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -8,7 +9,8 @@
 #include <string>
 
 #include "cobranca/remessa.h"
-#include "remessa/remessa_bradesco.h"
+#include "remessa/gerador.h"
+#include "remessa/registro.h"
 
 namespace {
 
@@ -28,9 +30,46 @@ void zeraPico() {
     f << "5";
 }
 
+// A value of each kind for the columns the base row below does not give.
+QVariantMap vocabulario() {
+    QVariantMap l;
+    for (const cobranca::ColunaTitulo& c : cobranca::kColunasTitulo) {
+        QString v;
+        switch (c.tipo) {
+            case cobranca::TipoColunaTitulo::Texto:
+                v = QStringLiteral("X");
+                break;
+            case cobranca::TipoColunaTitulo::Digitos:
+            case cobranca::TipoColunaTitulo::Centavos:
+                v = QStringLiteral("1");
+                break;
+            case cobranca::TipoColunaTitulo::Inteiro:
+            case cobranca::TipoColunaTitulo::Decimal:
+                v = QStringLiteral("0");
+                break;
+            case cobranca::TipoColunaTitulo::DataDDMMAA:
+                v = QStringLiteral("020625");
+                break;
+            case cobranca::TipoColunaTitulo::DataDDMMAAAA:
+                v = QStringLiteral("02062025");
+                break;
+        }
+        l.insert(QString::fromLatin1(c.nome), v);
+    }
+    return l;
+}
+
 cobranca::TabelaMemoria titulos(int quantidade) {
-    const QVariantMap base{
-        {"CODIGO_EMPRESA_BANCO", "00000000000004567890"},
+    QVariantMap base = vocabulario();
+    base.insert(QVariantMap{
+        {"CODIGO_EMPRESA_BANCO", "4567890"},
+        {"CODIGO_BANCO_REMESSA", "237"},
+        {"INSCRICAO_EMPRESA", "61234567000117"},
+        {"TIPO_INSCRICAO_EMPRESA", "02"},
+        {"DATA_VENCIMENTO_240", "02072025"},
+        {"DIAS_PROTESTO", "0"},
+        {"PORCENTAGEM_MULTA", "2"},
+        {"PORCENTAGEM_MORA_DIARIA", "0,033"},
         {"NOME_EMPRESA", "Distribuidora Exemplo"},
         {"DATA_REMESSA", "060625"},
         {"NUMERO_REMESSA", "128"},
@@ -70,7 +109,7 @@ cobranca::TabelaMemoria titulos(int quantidade) {
         {"NUMERO_TITULO", ""},
         {"SEQUENCIAL_LINHA", ""},
         {"LAYOUT_REMESSA", 1},
-    };
+    });
     cobranca::TabelaMemoria t;
     t.acrescenta(base);
     const QVariantList modelo = t.linhas.takeFirst();
@@ -96,11 +135,12 @@ cobranca::TabelaMemoria titulos(int quantidade) {
     return t;
 }
 
-void BM_RemessaBradesco(benchmark::State& state) {
+void BM_Remessa(benchmark::State& state, const cobranca::LayoutRegistrado* layout, int seletor) {
     const int linhas = static_cast<int>(state.range(0));
     QTemporaryDir pasta;
     cobranca::TF_ArquivoRemessaDetalhe pedido;
     pedido.qryRemessaCNAB400 = titulos(linhas);
+    pedido.rgLayout.ItemIndex = seletor;
     pedido.NomeArquivo = pasta.filePath("CB060601.REM");
     const double rssComDados = memoriaKb("VmRSS");
     const double picoMontagem = memoriaKb("VmHWM");
@@ -109,7 +149,7 @@ void BM_RemessaBradesco(benchmark::State& state) {
     for (auto _ : state) {
         zeraPico();
         const double antes = memoriaKb("VmRSS");
-        ex_gera_remessa_cobranca_bradesco(pedido);
+        cobranca::GeraRemessa(pedido, *layout->gerador);
         picoGeracao = std::max(picoGeracao, memoriaKb("VmHWM"));
         crescimento = std::max(crescimento, memoriaKb("VmHWM") - antes);
     }
@@ -122,14 +162,22 @@ void BM_RemessaBradesco(benchmark::State& state) {
     state.counters["arquivo_MB"] = QFile(pedido.NomeArquivo).size() / 1048576.0;
 }
 
-BENCHMARK(BM_RemessaBradesco)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (const cobranca::LayoutRegistrado& l : cobranca::LayoutsRegistrados())
+        for (int seletor : l.gerador->seletoresAceitos) {
+            const std::string nome =
+                QStringLiteral("Remessa/%1/seletor:%2").arg(l.nome).arg(seletor).toStdString();
+            benchmark::RegisterBenchmark(nome.c_str(), BM_Remessa, &l, seletor)
+                ->Arg(100000)
+                ->Iterations(1)
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
