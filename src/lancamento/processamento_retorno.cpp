@@ -1,5 +1,6 @@
 #include "lancamento/processamento_retorno.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -378,6 +379,8 @@ struct ProcessamentoRetorno::Execucao : Caixas {
     qlonglong conta = 0;
     qlonglong logRetorno = 0;
     QString arquivo;
+    // The file's bytes as checked against the import's digest; stored with the commit.
+    std::optional<QByteArray> conteudoArquivo;
 
     // Company parameters.
     QString tipoDesconto, tipoAcrescimo;
@@ -406,6 +409,7 @@ struct ProcessamentoRetorno::Execucao : Caixas {
     ResultadoProcessamento executa();
     bool processado();
     void preparaLog(int linhas);
+    std::optional<QString> confereArquivo();
     void preparaComandos();
     void processaLinha(Linha l);
     void gravaItem(const Linha& l, const QString& motivo, int liquidado);
@@ -511,6 +515,11 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::executa() {
         if (processado()) {
             sessao->desfazTransacao();
             return recusaProcessado();
+        }
+        if (const std::optional<QString> m = confereArquivo()) {
+            sessao->desfazTransacao();
+            advertencia(*m);
+            return termina(Situacao::ArquivoAlterado, *m);
         }
 
         Consulta qp(
@@ -619,6 +628,34 @@ void ProcessamentoRetorno::Execucao::preparaLog(int linhas) {
     }
     t.confirma();
     if (!opcoes.arquivoImportado.isEmpty()) arquivo = opcoes.arquivoImportado;
+}
+
+std::optional<QString> ProcessamentoRetorno::Execucao::confereArquivo() {
+    // Read under the run's lock: a new import meanwhile records its own digest.
+    Consulta q("SELECT RESUMO_ARQUIVO FROM KORVA_FIN.LOG_RETORNO WHERE ID_LOG_RETORNO = :ID");
+    const QString resumo = q.bind("ID", logRetorno).valorUnico().toString().trimmed();
+    if (resumo.isEmpty()) return std::nullopt;
+    const QString nome = arquivo.trimmed();
+    if (nome.isEmpty() || nome == QLatin1String(".") || !QFileInfo(nome).isFile())
+        return QString(
+                   "O arquivo %1 do retorno %2 não foi encontrado. Nenhum lançamento foi "
+                   "feito.")
+            .arg(nome, QString::number(retorno));
+    QFile f(nome);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Erro("Não foi possível ler o arquivo " + nome + ": " + f.errorString());
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw Erro("Não foi possível ler o arquivo " + nome + ": " + f.errorString());
+    const QString atual =
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    if (atual.compare(resumo, Qt::CaseInsensitive) != 0)
+        return QString(
+                   "O arquivo %1 foi alterado depois da importação do retorno %2. Nenhum "
+                   "lançamento foi feito; importe o arquivo novamente.")
+            .arg(nome, QString::number(retorno));
+    conteudoArquivo = std::move(bytes);
+    return std::nullopt;
 }
 
 void ProcessamentoRetorno::Execucao::preparaComandos() {
@@ -801,15 +838,22 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::conclui() {
     variante->marcaProcessado(retorno);
 
     // The file goes into the return with the same commit; it is renamed only once that holds.
-    const bool comArquivo = !arquivo.trimmed().isEmpty() &&
-                            arquivo.trimmed() != QLatin1String(".") && QFileInfo(arquivo).isFile();
+    const bool comArquivo =
+        conteudoArquivo.has_value() ||
+        (!arquivo.trimmed().isEmpty() && arquivo.trimmed() != QLatin1String(".") &&
+         QFileInfo(arquivo).isFile());
     if (comArquivo) {
-        QFile f(arquivo);
-        if (!f.open(QIODevice::ReadOnly))
-            throw Erro("Não foi possível ler o arquivo " + arquivo + ": " + f.errorString());
-        const QByteArray bytes = f.readAll();
-        if (f.error() != QFileDevice::NoError)
-            throw Erro("Não foi possível ler o arquivo " + arquivo + ": " + f.errorString());
+        QByteArray bytes;
+        if (conteudoArquivo) {
+            bytes = *conteudoArquivo;
+        } else {
+            QFile f(arquivo);
+            if (!f.open(QIODevice::ReadOnly))
+                throw Erro("Não foi possível ler o arquivo " + arquivo + ": " + f.errorString());
+            bytes = f.readAll();
+            if (f.error() != QFileDevice::NoError)
+                throw Erro("Não foi possível ler o arquivo " + arquivo + ": " + f.errorString());
+        }
         Consulta(
             "UPDATE KORVA_FIN.RETORNO SET ARQUIVO_RETORNO = :ARQUIVO WHERE SEQUENCIAL_RETORNO = "
             ":RETORNO")

@@ -11,15 +11,16 @@ namespace cobranca {
 // Outcome of "Processar Retorno".
 struct ResultadoProcessamento {
     enum class Situacao {
-        Desistiu,       // the user answered No to a question
-        SemVariante,    // the account is neither file exchange nor web service: nothing done
-        SemLinhas,      // nothing imported
-        SemItemAtivo,   // every line excluded
-        JaProcessado,   // processed before, or by a run that finished meanwhile: nothing booked
-        Concluido,      // committed; the return is processed
-        Inconsistente,  // lines failed: nothing booked, the failing lines are rejected
-        Interrompido,   // an instruction complement of the wrong type: nothing booked
-        Erro,           // the run itself failed: nothing booked
+        Desistiu,         // the user answered No to a question
+        SemVariante,      // the account is neither file exchange nor web service: nothing done
+        SemLinhas,        // nothing imported
+        SemItemAtivo,     // every line excluded
+        JaProcessado,     // processed before, or by a run that finished meanwhile: nothing booked
+        Concluido,        // committed; the return is processed
+        Inconsistente,    // lines failed: nothing booked, the failing lines are rejected
+        Interrompido,     // an instruction complement of the wrong type: nothing booked
+        ArquivoAlterado,  // the imported file changed or is gone since the import: nothing booked
+        Erro,             // the run itself failed: nothing booked
     };
     struct Rejeicao {
         qlonglong idArquivoRetorno = 0;

@@ -34,6 +34,8 @@ QString nomeSituacao(ResultadoProcessamento::Situacao s) {
             return "ja_processado";
         case S::Interrompido:
             return "interrompido";
+        case S::ArquivoAlterado:
+            return "arquivo_alterado";
         case S::Erro:
             return "erro";
     }

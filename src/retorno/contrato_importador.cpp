@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <optional>
 
@@ -579,6 +581,24 @@ void ContratoImportador::GravaLog() {
     cdsLog.defineValor("IMPORTADOS", 0);
     cdsLog.defineValor("REJEITADOS", 0);
     cdsLog.posta();
+
+    // The run refuses a file that changed after this import: the digest of the bytes read now.
+    QVariant resumo(QMetaType(QMetaType::QString));
+    if (!ArquivoImportado.isEmpty() && QFileInfo(ArquivoImportado).isFile()) {
+        QFile arquivo(ArquivoImportado);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (!arquivo.open(QIODevice::ReadOnly) || !hash.addData(&arquivo) ||
+            arquivo.error() != QFileDevice::NoError)
+            throw Erro(QStringLiteral("Não foi possível ler o arquivo %1: %2")
+                           .arg(ArquivoImportado, arquivo.errorString()));
+        resumo = QString::fromLatin1(hash.result().toHex());
+    }
+    Consulta(
+        "UPDATE KORVA_FIN.LOG_RETORNO SET RESUMO_ARQUIVO = :resumo "
+        "WHERE ID_LOG_RETORNO = :log")
+        .bind("resumo", resumo)
+        .bind("log", chave(cdsLog.valor("ID_LOG_RETORNO")))
+        .executa();
 
     if (CadastroRetorno && CadastroRetorno->temCampo("NOME_ARQUIVO") &&
         !ArquivoImportado.isEmpty()) {

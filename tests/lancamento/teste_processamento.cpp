@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "comum/banco_teste.h"
@@ -375,6 +377,84 @@ TEST_P(Processamento, FalhaNaoRenomeiaNemGuardaOArquivo) {
     ASSERT_EQ(processa(1).situacao, Situacao::Inconsistente);
     EXPECT_TRUE(QFile::exists(caminho));
     EXPECT_TRUE(valor("SELECT ARQUIVO_RETORNO FROM KORVA_FIN.RETORNO").isNull());
+}
+
+// The file on disk must be the one imported (its digest is in the log row): one changed or
+// gone since is refused before anything is booked, and stays where it is.
+TEST_P(Processamento, ArquivoDiferenteDoImportadoNaoELancado) {
+    cadastroBasico();
+    QTemporaryDir pasta;
+    const QByteArray importado("02RETORNO01COBRANCA\r\n1 linha\r\n9\r\n");
+    const struct {
+        const char* nome;
+        QByteArray emDisco;  // null: the file is gone
+        const char* mensagem;
+    } casos[] = {
+        {"CB151211.RET", QByteArray("02RETORNO01COBRANCA\r\n1 linhb\r\n9\r\n"),
+         "O arquivo %1 foi alterado depois da importação do retorno %2. Nenhum lançamento foi "
+         "feito; importe o arquivo novamente."},
+        {"CB151212.RET", importado + "1 outra\r\n",
+         "O arquivo %1 foi alterado depois da importação do retorno %2. Nenhum lançamento foi "
+         "feito; importe o arquivo novamente."},
+        {"CB151213.RET", QByteArray(),
+         "O arquivo %1 do retorno %2 não foi encontrado. Nenhum lançamento foi feito."},
+    };
+    const QString resumo = QString::fromLatin1(
+        QCryptographicHash::hash(importado, QCryptographicHash::Sha256).toHex());
+    int seq = 0;
+    for (const auto& c : casos) {
+        ++seq;
+        const QString caminho = pasta.filePath(c.nome);
+        if (!c.emDisco.isNull()) {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.emDisco);
+        }
+        retorno(seq, kContaArquivo, caminho);
+        executa(QString("UPDATE KORVA_FIN.LOG_RETORNO SET RESUMO_ARQUIVO = '%1'"
+                        " WHERE SEQUENCIAL_RETORNO = %2")
+                    .arg(resumo)
+                    .arg(seq));
+        titulo(100 + seq, 100.0);
+        linha(seq, 1, 100 + seq);
+        const ResultadoProcessamento r = processa(seq);
+        const QString esperada = QString(c.mensagem).arg(caminho).arg(seq);
+        EXPECT_EQ(r.situacao, Situacao::ArquivoAlterado) << c.nome;
+        EXPECT_EQ(r.mensagem, esperada) << c.nome;
+        EXPECT_EQ(caixas(*roteiro, kTituloAdvertencia, esperada), 1) << c.nome;
+        EXPECT_EQ(lancamentos(), 0) << c.nome;
+        EXPECT_EQ(logDe(seq).value("PROCESSADO").toInt(), 0) << c.nome;
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.ARQUIVO_RETORNO WHERE PROCESSADO = 1"
+                        " OR SITUACAO IS NOT NULL"),
+                  0)
+            << c.nome;
+        EXPECT_TRUE(valor("SELECT ARQUIVO_RETORNO FROM KORVA_FIN.RETORNO WHERE"
+                          " SEQUENCIAL_RETORNO = :R",
+                          {{"R", seq}})
+                        .isNull())
+            << c.nome;
+        EXPECT_EQ(QFile::exists(caminho), !c.emDisco.isNull()) << c.nome;
+        EXPECT_FALSE(QFile::exists(pasta.filePath(QFileInfo(caminho).completeBaseName() + ".BAK")))
+            << c.nome;
+    }
+
+    // The file as imported goes through, and is what the return keeps.
+    const QString intacto = pasta.filePath("CB151214.RET");
+    {
+        QFile f(intacto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(importado);
+    }
+    retorno(9, kContaArquivo, intacto);
+    executa("UPDATE KORVA_FIN.LOG_RETORNO SET RESUMO_ARQUIVO = '" + resumo +
+            "' WHERE SEQUENCIAL_RETORNO = 9");
+    titulo(109, 100.0);
+    linha(9, 1, 109);
+    ASSERT_EQ(processa(9).situacao, Situacao::Concluido);
+    EXPECT_EQ(valor("SELECT ARQUIVO_RETORNO FROM KORVA_FIN.RETORNO WHERE SEQUENCIAL_RETORNO = 9")
+                  .toByteArray(),
+              importado);
+    EXPECT_TRUE(QFile::exists(pasta.filePath("CB151214.BAK")));
 }
 
 TEST_P(Processamento, TituloJaBaixadoNaoRecebe) {
