@@ -275,6 +275,38 @@ LANGUAGE sql STABLE AS $$
     WHERE t.sequencial_titulo_receber = p_titulo::bigint;  -- an integer compare keeps the index
 $$;
 
+-- The ledger settles a title (DATA_BAIXA, the date of the receipt that does it) once its
+-- receipts and rebates leave nothing open; the rules that skip settled titles rely on it.
+CREATE OR REPLACE FUNCTION korva_fin.fn_baixa_titulo_quitado(p_titulo bigint, p_data date)
+RETURNS void LANGUAGE sql AS $$
+    UPDATE korva_fin.titulo_receber SET data_baixa = p_data
+    WHERE sequencial_titulo_receber = p_titulo AND data_baixa IS NULL
+      AND korva_fin.pkg_titulo_receber_valor_aberto(p_titulo) = 0;
+$$;
+
+CREATE OR REPLACE FUNCTION korva_fin.tg_recebimento_baixa_titulo() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM korva_fin.fn_baixa_titulo_quitado(NEW.sequencial_titulo_receber, NEW.data);
+    RETURN NULL;
+END $$;
+
+-- A rebate counts with the receipt it came with, and settles on that receipt's date.
+CREATE OR REPLACE FUNCTION korva_fin.tg_abatimento_baixa_titulo() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM korva_fin.fn_baixa_titulo_quitado(r.sequencial_titulo_receber, r.data)
+    FROM korva_fin.recebimento_titulo r WHERE r.id_recebimento_titulo = NEW.id_recebimento_titulo;
+    RETURN NULL;
+END $$;
+
+CREATE TRIGGER tg_recebimento_titulo_baixa AFTER INSERT OR UPDATE ON korva_fin.recebimento_titulo
+    FOR EACH ROW EXECUTE FUNCTION korva_fin.tg_recebimento_baixa_titulo();
+CREATE TRIGGER tg_recebimento_fatura_baixa AFTER INSERT OR UPDATE ON korva_fin.recebimento_fatura
+    FOR EACH ROW EXECUTE FUNCTION korva_fin.tg_recebimento_baixa_titulo();
+CREATE TRIGGER tg_relac_abatimento_baixa AFTER INSERT OR UPDATE ON korva_fin.relac_abatimento_cobranca
+    FOR EACH ROW EXECUTE FUNCTION korva_fin.tg_abatimento_baixa_titulo();
+
 -- Liquidation settings of an account (KORVA_FIN.CONTA_CORRENTE_RETORNO) for a title and a
 -- bank portfolio: the most specific matching row, or none.
 CREATE OR REPLACE FUNCTION korva_fin.pkg_conta_corrente_ppl_conta_corrente_retorno(

@@ -358,6 +358,53 @@ QStringList argumentosDe(const QString& lista) {
 
 }  // namespace
 
+// The ledger settles a title (DATA_BAIXA, the date of the receipt that does it) once its
+// receipts and rebates leave nothing open, as the PostgreSQL schema's triggers do. They call
+// the open value above, which lives in the connection: so do they (TEMP), and a connection
+// without the routines (the schema tools) still writes receipts.
+const char* const kGatilhosBaixa = R"(
+CREATE TEMP TRIGGER IF NOT EXISTS RECEBIMENTO_TITULO_BAIXA
+AFTER INSERT ON KORVA_FIN.RECEBIMENTO_TITULO
+BEGIN
+    UPDATE TITULO_RECEBER SET DATA_BAIXA = NEW.DATA
+    WHERE SEQUENCIAL_TITULO_RECEBER = NEW.SEQUENCIAL_TITULO_RECEBER AND DATA_BAIXA IS NULL
+      AND KORVA_FIN_PKG_TITULO_RECEBER_VALOR_ABERTO(NEW.SEQUENCIAL_TITULO_RECEBER) = 0;
+END;
+CREATE TEMP TRIGGER IF NOT EXISTS RECEBIMENTO_TITULO_BAIXA_ALTERADO
+AFTER UPDATE ON KORVA_FIN.RECEBIMENTO_TITULO
+BEGIN
+    UPDATE TITULO_RECEBER SET DATA_BAIXA = NEW.DATA
+    WHERE SEQUENCIAL_TITULO_RECEBER = NEW.SEQUENCIAL_TITULO_RECEBER AND DATA_BAIXA IS NULL
+      AND KORVA_FIN_PKG_TITULO_RECEBER_VALOR_ABERTO(NEW.SEQUENCIAL_TITULO_RECEBER) = 0;
+END;
+CREATE TEMP TRIGGER IF NOT EXISTS RECEBIMENTO_FATURA_BAIXA
+AFTER INSERT ON KORVA_FIN.RECEBIMENTO_FATURA
+BEGIN
+    UPDATE TITULO_RECEBER SET DATA_BAIXA = NEW.DATA
+    WHERE SEQUENCIAL_TITULO_RECEBER = NEW.SEQUENCIAL_TITULO_RECEBER AND DATA_BAIXA IS NULL
+      AND KORVA_FIN_PKG_TITULO_RECEBER_VALOR_ABERTO(NEW.SEQUENCIAL_TITULO_RECEBER) = 0;
+END;
+CREATE TEMP TRIGGER IF NOT EXISTS RECEBIMENTO_FATURA_BAIXA_ALTERADO
+AFTER UPDATE ON KORVA_FIN.RECEBIMENTO_FATURA
+BEGIN
+    UPDATE TITULO_RECEBER SET DATA_BAIXA = NEW.DATA
+    WHERE SEQUENCIAL_TITULO_RECEBER = NEW.SEQUENCIAL_TITULO_RECEBER AND DATA_BAIXA IS NULL
+      AND KORVA_FIN_PKG_TITULO_RECEBER_VALOR_ABERTO(NEW.SEQUENCIAL_TITULO_RECEBER) = 0;
+END;
+CREATE TEMP TRIGGER IF NOT EXISTS RELAC_ABATIMENTO_BAIXA
+AFTER INSERT ON KORVA_FIN.RELAC_ABATIMENTO_COBRANCA
+BEGIN
+    UPDATE TITULO_RECEBER SET DATA_BAIXA =
+        (SELECT R.DATA FROM RECEBIMENTO_TITULO R
+         WHERE R.ID_RECEBIMENTO_TITULO = NEW.ID_RECEBIMENTO_TITULO)
+    WHERE SEQUENCIAL_TITULO_RECEBER =
+        (SELECT R.SEQUENCIAL_TITULO_RECEBER FROM RECEBIMENTO_TITULO R
+         WHERE R.ID_RECEBIMENTO_TITULO = NEW.ID_RECEBIMENTO_TITULO)
+      AND DATA_BAIXA IS NULL
+      AND KORVA_FIN_PKG_TITULO_RECEBER_VALOR_ABERTO(SEQUENCIAL_TITULO_RECEBER) = 0;
+END;
+)";
+
 void registraRotinasHostSqlite(sqlite3* db, EstadoSqlite* estado) {
     registra(db, "KORVA_SO_NUMERO", 1, soNumero, estado, true);
     registra(db, "KORVA_PKG_KORVA_GET_NO_INSERT", 0, noInsert, estado, false);
@@ -380,6 +427,25 @@ void registraRotinasHostSqlite(sqlite3* db, EstadoSqlite* estado) {
     registra(db, "KORVA_FIN_PKG_TITULO_RECEBER_VALOR_ABERTO", 1, valorAberto, estado, false);
     registra(db, "KORVA_FIN_PKG_INSTRUCAO_COBRANCA_TROCA_INSTRUCAO_COBRANCA", 3, trocaInstrucao,
              estado, false);
+
+    // Only where the ledger is: a connection without the host's tables has nothing to settle.
+    sqlite3_stmt* st = nullptr;
+    int tabelas = 0;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT COUNT(*) FROM KORVA_FIN.sqlite_master WHERE type = 'table' AND"
+                           " name IN ('TITULO_RECEBER', 'RECEBIMENTO_TITULO', 'RECEBIMENTO_FATURA',"
+                           " 'RELAC_ABATIMENTO_COBRANCA')",
+                           -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        tabelas = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    if (tabelas < 4) return;
+    char* erro = nullptr;
+    if (sqlite3_exec(db, kGatilhosBaixa, nullptr, nullptr, &erro) != SQLITE_OK) {
+        const QString motivo = QString::fromUtf8(erro ? erro : sqlite3_errmsg(db));
+        sqlite3_free(erro);
+        throw ErroBanco("Não foi possível criar os gatilhos de baixa de títulos: " + motivo);
+    }
 }
 
 QString tabelaRotinaSqlite(const QString& nomeHost, const QString& argumentos) {

@@ -1,6 +1,7 @@
 // The reference host routines, on every backend: the same call gives the same result.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <optional>
@@ -218,6 +219,66 @@ TEST_P(RotinasHost, ValorAbertoDescontaRecebimentosEAbatimentos) {
             EXPECT_EQ(qRound64(r.toDouble() * 100), *c.centavos) << c.titulo;
         } else {
             EXPECT_TRUE(r.isNull()) << c.titulo;
+        }
+    }
+}
+
+// The ledger marks a title settled, on the date of the receipt that leaves nothing open.
+TEST_P(RotinasHost, TituloQuitadoGanhaDataDeBaixa) {
+    executa(
+        "INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, "
+        "NUMERO_TITULO, VALOR, VALOR_ABATIMENTO, DATA_BAIXA) VALUES "
+        "(1, 1, 'A', 100.00, 0, NULL), (2, 1, 'B', 100.00, 0, NULL), "
+        "(3, 1, 'C', 100.00, 0, NULL), (4, 1, 'D', 100.00, 0, NULL), "
+        "(5, 1, 'E', 100.00, 0, NULL), (6, 1, 'F', 100.00, 10.00, NULL), "
+        "(7, 1, 'G', 100.00, 0, '2024-02-01')");
+    const auto recebe = [&](int id, int titulo, const char* valor, const char* data) {
+        executa(QString("INSERT INTO KORVA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, "
+                        "SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO, VALOR_LIQUIDO) "
+                        "VALUES (%1, %2, '%4', %3, %3)")
+                    .arg(id)
+                    .arg(titulo)
+                    .arg(valor, data));
+    };
+    recebe(1, 1, "100.00", "2024-03-05");
+    recebe(2, 2, "40.00", "2024-03-01");
+    recebe(3, 2, "60.00", "2024-03-07");
+    recebe(4, 3, "40.00", "2024-03-01");
+    executa(
+        "INSERT INTO KORVA_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA, "
+        "SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO) VALUES (1, 4, '2024-03-02', 100.00)");
+    // The rebate booked with a receipt closes what the receipt left open.
+    recebe(5, 5, "90.00", "2024-03-03");
+    executa(
+        "INSERT INTO KORVA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, "
+        "SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, COMPLEMENTO) "
+        "VALUES (1, 5, 40, '10,00')");
+    executa(
+        "INSERT INTO KORVA_FIN.RELAC_ABATIMENTO_COBRANCA (ID_RELAC_ABATIMENTO_COBRANCA, "
+        "SEQUENCIAL_INSTRUCAO_RECEBER, ID_RECEBIMENTO_TITULO) VALUES (1, 1, 5)");
+    recebe(6, 6, "90.00", "2024-03-04");
+    recebe(7, 7, "100.00", "2024-03-05");
+
+    const struct {
+        int titulo;
+        QDate baixa;  // invalid: still open
+    } casos[] = {
+        {1, QDate(2024, 3, 5)},  // paid in full
+        {2, QDate(2024, 3, 7)},  // the second part closes it
+        {3, QDate()},            // paid in part
+        {4, QDate(2024, 3, 2)},  // an invoice receipt
+        {5, QDate(2024, 3, 3)},  // receipt and rebate
+        {6, QDate(2024, 3, 4)},  // the title's own rebate counts
+        {7, QDate(2024, 2, 1)},  // settled before: kept
+    };
+    for (const auto& c : casos) {
+        Consulta q(
+            "SELECT DATA_BAIXA FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T");
+        const QVariant baixa = q.bind("T", c.titulo).valorUnico();
+        if (c.baixa.isValid()) {
+            EXPECT_EQ(baixa.toDate(), c.baixa) << c.titulo;
+        } else {
+            EXPECT_TRUE(baixa.isNull()) << c.titulo << ": " << baixa.toString().toStdString();
         }
     }
 }
