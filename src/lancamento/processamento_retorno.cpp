@@ -410,6 +410,7 @@ struct ProcessamentoRetorno::Execucao : Caixas {
     bool processado();
     void preparaLog(int linhas);
     std::optional<QString> confereArquivo();
+    void travaTitulos();
     void preparaComandos();
     void processaLinha(Linha l);
     void gravaItem(const Linha& l, const QString& motivo, int liquidado);
@@ -521,6 +522,7 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::executa() {
             advertencia(*m);
             return termina(Situacao::ArquivoAlterado, *m);
         }
+        travaTitulos();
 
         Consulta qp(
             "SELECT INSTRUCAO_ABATIMENTO_COBRANCA, TIPO_ACRESCIMO_COBRANCA,"
@@ -658,6 +660,20 @@ std::optional<QString> ProcessamentoRetorno::Execucao::confereArquivo() {
     return std::nullopt;
 }
 
+void ProcessamentoRetorno::Execucao::travaTitulos() {
+    // Another run (of another return) may be settling the same titles: they are locked here,
+    // in key order so that two runs never wait on each other, and each line then reads the
+    // title as that run left it. SQLite's immediate transaction already serialises the runs.
+    if (dialeto().tipo() != Dialeto::Tipo::PostgreSQL) return;
+    Consulta(
+        "SELECT T.SEQUENCIAL_TITULO_RECEBER FROM KORVA_FIN.TITULO_RECEBER T"
+        " WHERE T.SEQUENCIAL_TITULO_RECEBER IN (SELECT A.SEQUENCIAL_TITULO_RECEBER"
+        " FROM KORVA_FIN.ARQUIVO_RETORNO A WHERE A.SEQUENCIAL_RETORNO = :RETORNO)"
+        " ORDER BY T.SEQUENCIAL_TITULO_RECEBER FOR UPDATE")
+        .bind("RETORNO", retorno)
+        .executa();
+}
+
 void ProcessamentoRetorno::Execucao::preparaComandos() {
     hoje = dataDe(Consulta("SELECT " + dialeto().hoje() + " AS HOJE").valorUnico());
     if (!hoje.isValid()) hoje = QDate::currentDate();
@@ -755,7 +771,10 @@ void ProcessamentoRetorno::Execucao::processaLinha(Linha l) {
     }
     // A written-off title gets no receipt, so the line settles nothing.
     int liquidado = tipoDesconto == QLatin1String("P") && desconto > 0 ? 0 : p.insereRecebimento;
-    if (p.baixado) liquidado = 0;
+    if (p.baixado) {
+        liquidado = 0;
+        if (l.executaMovBancario == 1) motivo = kTituloJaLiquidado;
+    }
 
     p.obsInstrucao = l.motivoRejeicao;
     p.complemento = l.complemento;

@@ -96,6 +96,8 @@ inline const QString kTituloConfirmarProcessamento =
     QStringLiteral(".:: Confirmar Processamento do Retorno ::.");
 inline const QString kPerguntaProcessar =
     QStringLiteral("Deseja realmente processar os títulos importados?");
+// The log item's reason on a settlement of a title already settled: nothing is booked.
+inline const QString kTituloJaLiquidado = QStringLiteral("Título já liquidado");
 inline const QString kPerguntaLiquidados = QStringLiteral(
     "O arquivo de retorno contém títulos já liquidados (títulos destacados em vermelho)! "
     "Deseja continuar o processamento?");

@@ -1,4 +1,5 @@
-// cobranca retorno processar over the demo's return: the file must be the one imported.
+// cobranca retorno processar over the demo's return: the file must be the one imported, and a
+// settlement that two returns bring is booked once.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -85,6 +86,36 @@ TEST_P(HostProcessar, ArquivoDiferenteDoImportadoNaoEProcessado) {
         EXPECT_EQ(QFile::exists(arquivo), !c.apaga) << c.pasta;
         EXPECT_FALSE(QFile::exists(QFileInfo(arquivo).dir().filePath("CB151201.BAK"))) << c.pasta;
     }
+}
+
+// Line 5 of the demo's return settles title 4 (4.239,16); a second return with the same
+// settlement leaves it settled once.
+TEST_P(HostProcessar, MesmaLiquidacaoEmDoisRetornosLancaUmaVez) {
+    QString primeiro, segundo;
+    const QString r1 = importaCopia("primeiro", primeiro);
+    const QString r2 = importaCopia("segundo", segundo);
+    const Execucao e1 = executa({"retorno", "processar", "--retorno", r1});
+    ASSERT_EQ(e1.saida, 0) << e1.err.toStdString();
+    const Execucao e2 = executa({"retorno", "processar", "--retorno", r2});
+    ASSERT_EQ(e2.saida, 0) << e2.err.toStdString();
+    EXPECT_TRUE(e2.out.contains("Recebimentos lançados: 0")) << e2.out.toStdString();
+
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM KORVA_FIN.RECEBIMENTO_TITULO"
+                     " WHERE SEQUENCIAL_TITULO_RECEBER = 4"),
+              1);
+    EXPECT_EQ(numero("SELECT ROUND(SUM(VALOR_BRUTO) * 100) FROM KORVA_FIN.RECEBIMENTO_TITULO"
+                     " WHERE SEQUENCIAL_TITULO_RECEBER = 4"),
+              423916);
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER"
+                     " WHERE SEQUENCIAL_TITULO_RECEBER = 4 AND DATA_BAIXA IS NOT NULL"),
+              1);
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO_ITEM I"
+                     " JOIN KORVA_FIN.LOG_RETORNO L ON L.ID_LOG_RETORNO = I.ID_LOG_RETORNO"
+                     " WHERE L.SEQUENCIAL_RETORNO = " +
+                     r2 +
+                     " AND I.SEQUENCIAL_TITULO_RECEBER = 4 AND I.LIQUIDADO = 0"
+                     " AND I.MOTIVO = 'Título já liquidado'"),
+              1);
 }
 
 INSTANCIA_BACKENDS(HostProcessar);

@@ -109,4 +109,41 @@ TEST_P(ProcessoSeparado, SegundaExecucaoDuranteAPrimeiraNaoLanca) {
     EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO_ITEM"), kLinhas);
 }
 
+// Two returns settling the same title, processed at once by two processes: the second run
+// waits for the first and finds the title settled, so it books that settlement no more.
+TEST_P(ProcessoSeparado, MesmaLiquidacaoEmOutroRetornoAoMesmoTempo) {
+    {
+        Transacao t;
+        retorno(2);
+        titulo(2001, 100.0);
+        linha(2, 1, 1001);  // line 1 of return 1 settles it too
+        linha(2, 2, 2001);
+        t.confirma();
+    }
+    QProcess p;
+    inicia(p, kLinhas / 4, 2);
+    ASSERT_TRUE(esperaArquivo(marcador(), p)) << p.readAllStandardOutput().toStdString();
+
+    RoteiroMensagens roteiro;
+    OpcoesProcessamento o;
+    o.sequencialRetorno = 2;
+    const ResultadoProcessamento r = ProcessamentoRetorno(o).processa();
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
+
+    ASSERT_EQ(r.situacao, Situacao::Concluido) << r.mensagem.toStdString();
+    ASSERT_EQ(r.recebimentos.size(), 1);
+    EXPECT_EQ(r.recebimentos[0].titulo, 2001);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.RECEBIMENTO_TITULO"
+                    " WHERE SEQUENCIAL_TITULO_RECEBER = 1001"),
+              1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.RECEBIMENTO_TITULO"), kLinhas + 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.MOVIMENTO_BANCARIO"), kLinhas + 1);
+    EXPECT_EQ(valor("SELECT I.MOTIVO FROM KORVA_FIN.LOG_RETORNO_ITEM I"
+                    " JOIN KORVA_FIN.LOG_RETORNO L ON L.ID_LOG_RETORNO = I.ID_LOG_RETORNO"
+                    " WHERE L.SEQUENCIAL_RETORNO = 2 AND I.SEQUENCIAL_TITULO_RECEBER = 1001")
+                  .toString(),
+              kTituloJaLiquidado);
+}
+
 INSTANCIA_BACKENDS(ProcessoSeparado);

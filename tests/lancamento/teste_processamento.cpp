@@ -457,6 +457,43 @@ TEST_P(Processamento, ArquivoDiferenteDoImportadoNaoELancado) {
     EXPECT_TRUE(QFile::exists(pasta.filePath("CB151214.BAK")));
 }
 
+// A settlement of a title that an earlier return settled books nothing the second time.
+TEST_P(Processamento, MesmaLiquidacaoEmDoisRetornosLancaUmaVez) {
+    cadastroBasico();
+    titulo(101, 100.0);
+    titulo(102, 100.0);
+    retorno(1);
+    linha(1, 1, 101);
+    retorno(2);
+    linha(2, 1, 101);
+    linha(2, 2, 102);
+    ASSERT_EQ(processa(1).situacao, Situacao::Concluido);
+    EXPECT_EQ(valor("SELECT DATA_BAIXA FROM KORVA_FIN.TITULO_RECEBER"
+                    " WHERE SEQUENCIAL_TITULO_RECEBER = 101")
+                  .toDate(),
+              kMovimento);
+
+    const ResultadoProcessamento r = processa(2);
+    ASSERT_EQ(r.situacao, Situacao::Concluido) << r.mensagem.toStdString();
+    EXPECT_EQ(r.processadas, 2);
+    ASSERT_EQ(r.recebimentos.size(), 1);
+    EXPECT_EQ(r.recebimentos[0].titulo, 102);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.RECEBIMENTO_TITULO"
+                    " WHERE SEQUENCIAL_TITULO_RECEBER = 101"),
+              1);
+    EXPECT_EQ(valor("SELECT SUM(VALOR_BRUTO) FROM KORVA_FIN.RECEBIMENTO_TITULO"
+                    " WHERE SEQUENCIAL_TITULO_RECEBER = 101")
+                  .toDouble(),
+              100.0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.MOVIMENTO_BANCARIO"), 2);
+    const QSqlRecord item = registro(
+        "SELECT I.MOTIVO, I.LIQUIDADO FROM KORVA_FIN.LOG_RETORNO_ITEM I"
+        " JOIN KORVA_FIN.LOG_RETORNO L ON L.ID_LOG_RETORNO = I.ID_LOG_RETORNO"
+        " WHERE L.SEQUENCIAL_RETORNO = 2 AND I.SEQUENCIAL_TITULO_RECEBER = 101");
+    EXPECT_EQ(item.value("MOTIVO").toString(), kTituloJaLiquidado);
+    EXPECT_EQ(item.value("LIQUIDADO").toInt(), 0);
+}
+
 TEST_P(Processamento, TituloJaBaixadoNaoRecebe) {
     cadastroBasico();
     retorno(1);
