@@ -18,6 +18,7 @@
 #include "lancamento/auxiliares.h"
 #include "lancamento/bloco_lancamento.h"
 #include "lancamento/tipo_baixa.h"
+#include "retorno/cadastro_retorno.h"
 #include "retorno/contexto_importacao.h"
 
 namespace cobranca {
@@ -506,14 +507,9 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::executa() {
             return termina(parada->situacao, parada->mensagem);
 
         sessao->iniciaTransacao();
-        // The return's row is the run's lock: a second run waits here until this one ends,
-        // then finds the return processed. SQLite's immediate transaction already serialises.
-        Consulta trava(
-            QString("SELECT SEQUENCIAL_RETORNO FROM KORVA_FIN.RETORNO"
-                    " WHERE SEQUENCIAL_RETORNO = :RETORNO%1")
-                .arg(dialeto().tipo() == Dialeto::Tipo::PostgreSQL ? " FOR UPDATE" : ""));
-        trava.bind("RETORNO", retorno).valorUnico();
-        if (processado()) {
+        // The return's row is the run's lock: a second run (or an import) waits here until
+        // this one ends, then finds the return processed.
+        if (TravaRetorno(retorno) || variante->processadoNoRetorno(retorno)) {
             sessao->desfazTransacao();
             return recusaProcessado();
         }
