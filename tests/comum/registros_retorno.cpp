@@ -53,10 +53,10 @@ QString registroSintetico(const TipoRegistro& tipo, int n) {
                     escreve(r, c.de, c.ate, digitos(largura, 1000 + 37LL * n));
                     break;
                 case ConversaoRetorno::DataDDMMAA:
-                    escreve(r, c.de, c.ate, QStringLiteral("%10125").arg(1 + n % 28, 2, 10, QChar('0')));
+                    escreve(r, c.de, c.ate, digitos(2, 1 + n % 28) + "0125");
                     break;
                 case ConversaoRetorno::DataDDMMAAAA:
-                    escreve(r, c.de, c.ate, QStringLiteral("%1012025").arg(1 + n % 28, 2, 10, QChar('0')));
+                    escreve(r, c.de, c.ate, digitos(2, 1 + n % 28) + "012025");
                     break;
             }
         }

@@ -138,6 +138,12 @@ TEST(LeiautesRetorno, CadaLeiauteRegistradoSeSustenta) {
             EXPECT_EQ(l->tipoDe(teste::registroSintetico(t, 1)), &t);
         }
         EXPECT_TRUE(detalhe);
+        // A file made from the layout's own tables is read whole: the fuzz seeds and the
+        // benchmark start from valid files.
+        const ArquivoLido sintetico = AnalisaRetorno(*l, teste::arquivoSintetico(*l, 30));
+        EXPECT_TRUE(sintetico.recusa.isEmpty()) << sintetico.recusa.toStdString();
+        EXPECT_EQ(sintetico.linhas.size(), 30u);
+        EXPECT_TRUE(sintetico.descartadas.isEmpty());
         EXPECT_EQ(pedeComplemento, complemento) << "complemento sem detalhe que o peça";
         if (l->motivos) {
             EXPECT_TRUE(l->motivos->repetidos().isEmpty())
