@@ -203,6 +203,20 @@ void bancos(QSqlDatabase& db) {
            nulo(), "QM", 1, 1, "CBR", "RET", 0, "M"});
     conta({10, demo::kEmpresa, 1, 77777, "3", "BRADESCO (ENCERRADA)", "N", nulo(), nulo(), nulo(),
            nulo(), "QM", 1, 1, nulo(), nulo(), 0, "M"});
+    // Accounts whose own importer name picks the return layout: Banco do Brasil and the FIDCS
+    // EXODUS file on bank 1, Sicoob's own and the FEBRABAN CNAB 240 one on bank 756.
+    Insercao contaImportador(
+        db, "KORVA_FIN.CONTA_CORRENTE",
+        {"SEQUENCIAL_CONTA_CORRENTE", "CODIGO_EMPRESA", "SEQUENCIAL_AGENCIA", "NUMERO_CONTA",
+         "DIGITO", "NOME", "ATIVA", "VALIDA_PREFIXO_EXT_RETORNO", "RETORNO_COBRANCA_ELETRONICA"});
+    contaImportador({41, demo::kEmpresa, 2, 22334, "5", "BANCO DO BRASIL RETORNO", "S", 0,
+                     "ex_importa_retorno_cobranca_brasil"});
+    contaImportador({42, demo::kEmpresa, 2, 33445, "6", "FIDCS EXODUS", "S", 0,
+                     "ex_importa_retorno_cobranca_fidcs_exodus"});
+    contaImportador({43, demo::kEmpresa, 7, 44556, "7", "SICOOB RETORNO", "S", 0,
+                     "ex_importa_retorno_cobranca_sicoob"});
+    contaImportador({44, demo::kEmpresa, 7, 55667, "8", "SICOOB CNAB 240", "S", 0,
+                     "ex_importa_retorno_cobranca_cnab240"});
 
     // Liquidation settings: BB's wallet 17 settles into the movement account 4; Bradesco's
     // discounted wallet (8) writes off with type 7.
