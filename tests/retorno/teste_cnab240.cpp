@@ -160,11 +160,11 @@ TEST(LeituraCnab240, DataDeOitoDigitosInvalidaDescartaOPar) {
     u.dataOcorrencia = "31022025";
     const ArquivoLido lido = AnalisaRetorno(
         LeiauteCnab240(), arquivo(completo({SegmentoT().texto(), u.texto()})));
+    // The pair goes with the U's reason: the title's values are never half staged.
     EXPECT_TRUE(lido.linhas.empty());
-    // The U cannot be read; the T then never has its complement.
-    ASSERT_EQ(lido.descartadas.size(), 2);
+    ASSERT_EQ(lido.descartadas.size(), 1);
     EXPECT_EQ(lido.descartadas[0].linha, 4);
-    EXPECT_EQ(lido.descartadas[1].linha, 3);
+    EXPECT_TRUE(lido.descartadas[0].motivo.contains("138")) << lido.descartadas[0].motivo.toStdString();
 }
 
 // Bank 237 of the ledger stores the CNAB 240 importer: account 10 (nº 12345), title 1001
@@ -223,14 +223,15 @@ TEST_P(Cnab240, ItemUmLeONossoNumeroCurtoEItensDoisETresNadaLeem) {
     novoRetorno(237, 12345);
     const QString caminho = arquivo("CB150101.RET", completo({SegmentoT().texto(),
                                                               SegmentoU().texto()}));
+    for (int item : {2, 3}) {
+        EXPECT_FALSE(importa(caminho, item)) << item;
+        EXPECT_TRUE(linhasGravadas().empty()) << item;
+        EXPECT_TRUE(roteiro->caixas().isEmpty()) << item;
+    }
     ASSERT_TRUE(importa(caminho, 1));
-    auto linhas = linhasGravadas();
+    const auto linhas = linhasGravadas();
     ASSERT_EQ(linhas.size(), 1u);
     EXPECT_EQ(linhas[0].value("NOSSO_NUMERO").toString(), "00000012345");
-    for (int item : {2, 3}) {
-        importa(caminho, item);
-        EXPECT_TRUE(linhasGravadas().empty()) << item;
-    }
 }
 
 TEST_P(Cnab240, NomeForaDoPadraoCitaOCodigoDoBanco) {
@@ -242,6 +243,37 @@ TEST_P(Cnab240, NomeForaDoPadraoCitaOCodigoDoBanco) {
                              "Nome do arquivo fora do padrão para o Banco 237.\rVerifique os "
                              "prefixos e extensões de retorno, cadastrados no Banco."),
               1);
+}
+
+// Itaú (341): nosso número 41-49, account 31-35, and 8, 10 and 32 also move the account.
+TEST_P(Cnab240, ItauTemSuasPosicoesESuasLiquidacoes) {
+    executa(
+        "UPDATE KORVA_FIN.BANCO SET RETORNO_COBRANCA_ELETRONICA = "
+        "'ex_importa_retorno_cobranca_cnab240' WHERE CODIGO_BANCO = 341");
+    novoRetorno(341, 88888);
+    struct Caso {
+        const char* ocorrencia;
+        int movimento;
+    };
+    const Caso casos[] = {{"08", 1}, {"10", 1}, {"32", 1}, {"25", 1}, {"02", 0}};
+    QStringList detalhes;
+    for (const Caso& c : casos) {
+        SegmentoT t;
+        t.ocorrencia = c.ocorrencia;
+        t.conta = "000000088888";
+        t.nossoNumero = "000123456789XXXXXXXX";  // 38-57: 41-49 is "123456789"
+        t.seuNumero = "0000000031000000000000000";
+        detalhes << t.texto() << SegmentoU().texto();
+    }
+    ASSERT_TRUE(importa(arquivo("IT150101.RET", completo(detalhes)), 0));
+    const auto linhas = linhasGravadas();
+    ASSERT_EQ(linhas.size(), std::size(casos));
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        SCOPED_TRACE(casos[i].ocorrencia);
+        EXPECT_EQ(linhas[i].value("NOSSO_NUMERO").toString(), "123456789");
+        EXPECT_EQ(linhas[i].value("SEQUENCIAL_CONTA_CORRENTE").toLongLong(), 31);
+        EXPECT_EQ(linhas[i].value("EXECUTA_MOV_BANCARIO").toInt(), casos[i].movimento);
+    }
 }
 
 INSTANCIA_BACKENDS(Cnab240);
