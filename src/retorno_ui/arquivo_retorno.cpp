@@ -331,9 +331,7 @@ void TF_ArquivoRetorno::preparaLista() {
 
 void TF_ArquivoRetorno::carregaEmpresas() {
     qryEmpresa->fecha();
-    qryEmpresa->defineSql(QStringLiteral(
-        "SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL FROM KORVA_FIS.EMPRESA E "
-        "WHERE E.CODIGO_EMPRESA IN (SELECT P.CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS P)"));
+    qryEmpresa->defineSql(SqlEmpresasPermitidas());
     qryEmpresa->abre();
     QList<QPair<QString, int>> itens;
     for (int i = 0; i < qryEmpresa->quantidade(); ++i) {
