@@ -362,35 +362,21 @@ QStringList argumentosDe(const QString& lista) {
 // receipts and rebates leave nothing open, as the PostgreSQL schema's triggers do. They call
 // the open value above, which lives in the connection: so do they (TEMP), and a connection
 // without the routines (the schema tools) still writes receipts.
-const char* const kGatilhosBaixa = R"(
-CREATE TEMP TRIGGER IF NOT EXISTS RECEBIMENTO_TITULO_BAIXA
-AFTER INSERT ON KORVA_FIN.RECEBIMENTO_TITULO
+static QString gatilhosBaixa() {
+    // Each receipt table, on insert and on update, settles its title.
+    QString sql;
+    for (const char* tabela : {"RECEBIMENTO_TITULO", "RECEBIMENTO_FATURA"})
+        for (const char* evento : {"INSERT", "UPDATE"})
+            sql += QString(R"(
+CREATE TEMP TRIGGER IF NOT EXISTS %1_BAIXA_%2
+AFTER %2 ON KORVA_FIN.%1
 BEGIN
     UPDATE TITULO_RECEBER SET DATA_BAIXA = NEW.DATA
     WHERE SEQUENCIAL_TITULO_RECEBER = NEW.SEQUENCIAL_TITULO_RECEBER AND DATA_BAIXA IS NULL
       AND KORVA_FIN_PKG_TITULO_RECEBER_VALOR_ABERTO(NEW.SEQUENCIAL_TITULO_RECEBER) = 0;
-END;
-CREATE TEMP TRIGGER IF NOT EXISTS RECEBIMENTO_TITULO_BAIXA_ALTERADO
-AFTER UPDATE ON KORVA_FIN.RECEBIMENTO_TITULO
-BEGIN
-    UPDATE TITULO_RECEBER SET DATA_BAIXA = NEW.DATA
-    WHERE SEQUENCIAL_TITULO_RECEBER = NEW.SEQUENCIAL_TITULO_RECEBER AND DATA_BAIXA IS NULL
-      AND KORVA_FIN_PKG_TITULO_RECEBER_VALOR_ABERTO(NEW.SEQUENCIAL_TITULO_RECEBER) = 0;
-END;
-CREATE TEMP TRIGGER IF NOT EXISTS RECEBIMENTO_FATURA_BAIXA
-AFTER INSERT ON KORVA_FIN.RECEBIMENTO_FATURA
-BEGIN
-    UPDATE TITULO_RECEBER SET DATA_BAIXA = NEW.DATA
-    WHERE SEQUENCIAL_TITULO_RECEBER = NEW.SEQUENCIAL_TITULO_RECEBER AND DATA_BAIXA IS NULL
-      AND KORVA_FIN_PKG_TITULO_RECEBER_VALOR_ABERTO(NEW.SEQUENCIAL_TITULO_RECEBER) = 0;
-END;
-CREATE TEMP TRIGGER IF NOT EXISTS RECEBIMENTO_FATURA_BAIXA_ALTERADO
-AFTER UPDATE ON KORVA_FIN.RECEBIMENTO_FATURA
-BEGIN
-    UPDATE TITULO_RECEBER SET DATA_BAIXA = NEW.DATA
-    WHERE SEQUENCIAL_TITULO_RECEBER = NEW.SEQUENCIAL_TITULO_RECEBER AND DATA_BAIXA IS NULL
-      AND KORVA_FIN_PKG_TITULO_RECEBER_VALOR_ABERTO(NEW.SEQUENCIAL_TITULO_RECEBER) = 0;
-END;
+END;)")
+                       .arg(QLatin1String(tabela), QLatin1String(evento));
+    return sql + QStringLiteral(R"(
 CREATE TEMP TRIGGER IF NOT EXISTS RELAC_ABATIMENTO_BAIXA
 AFTER INSERT ON KORVA_FIN.RELAC_ABATIMENTO_COBRANCA
 BEGIN
@@ -403,7 +389,8 @@ BEGIN
       AND DATA_BAIXA IS NULL
       AND KORVA_FIN_PKG_TITULO_RECEBER_VALOR_ABERTO(SEQUENCIAL_TITULO_RECEBER) = 0;
 END;
-)";
+)");
+}
 
 void registraRotinasHostSqlite(sqlite3* db, EstadoSqlite* estado) {
     registra(db, "KORVA_SO_NUMERO", 1, soNumero, estado, true);
@@ -441,7 +428,8 @@ void registraRotinasHostSqlite(sqlite3* db, EstadoSqlite* estado) {
     sqlite3_finalize(st);
     if (tabelas < 4) return;
     char* erro = nullptr;
-    if (sqlite3_exec(db, kGatilhosBaixa, nullptr, nullptr, &erro) != SQLITE_OK) {
+    if (sqlite3_exec(db, gatilhosBaixa().toUtf8().constData(), nullptr, nullptr, &erro) !=
+        SQLITE_OK) {
         const QString motivo = QString::fromUtf8(erro ? erro : sqlite3_errmsg(db));
         sqlite3_free(erro);
         throw ErroBanco("Não foi possível criar os gatilhos de baixa de títulos: " + motivo);
