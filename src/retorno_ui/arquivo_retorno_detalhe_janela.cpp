@@ -1459,6 +1459,7 @@ void TF_ArquivoRetornoDetalhe::B_ProcessarRetornoClick() {
     struct Final {
         TF_ArquivoRetornoDetalhe& j;
         qint64 linha;
+        const ResultadoProcessamento& r;
         ~Final() {
             j.pgbImportacao->hide();
             j.PGB_RetornoPlugBoleto->hide();
@@ -1475,9 +1476,11 @@ void TF_ArquivoRetornoDetalhe::B_ProcessarRetornoClick() {
             } catch (const std::exception&) {
                 // The run's own outcome is what the user hears of.
             }
+            // The log keeps the name it was imported under; the file now has another.
+            if (!r.arquivoBak.isEmpty()) j.DBText2->setText(r.arquivoBak);
             j.DtvRetorno->viewport()->update();
         }
-    } final_{*this, linhaAtual};
+    } final_{*this, linhaAtual, resultado};
     resultado = ProcessamentoRetorno(opcoes).processa();
     if (resultado.situacao == ResultadoProcessamento::Situacao::Concluido) {
         B_ProcessarRetorno->setEnabled(false);

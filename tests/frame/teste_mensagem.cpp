@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QTemporaryFile>
 #include <cstdio>
@@ -142,4 +143,13 @@ TEST(Mensagem, SemRoteiroESemTelaImprimeEResponde) {
     CapturaErro captura;
     EXPECT_EQ(Mensagem("Informação de teste.", mtInformacao), kRespostaOK);
     EXPECT_EQ(captura.texto(), ".:: Informação ::. Informação de teste.\n");
+}
+
+// Qt's own buttons speak the users' language once the library is loaded.
+TEST(Mensagem, BotoesDoQtEmPortugues) {
+    QMessageBox caixa(QMessageBox::Question, kTituloConfirmacao, "Continua?",
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(caixa.button(QMessageBox::Yes)->text().remove('&'), "Sim");
+    EXPECT_EQ(caixa.button(QMessageBox::No)->text().remove('&'), "Não");
+    EXPECT_EQ(caixa.button(QMessageBox::Cancel)->text().remove('&'), "Cancelar");
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -383,6 +386,11 @@ TEST_P(Detalhe, ImportaEProcessaPelaJanela) {
     EXPECT_FALSE(janela->btnExcluir->isEnabled());
     EXPECT_EQ(registro->valor("SITUACAO").toString(), "Processada");
     EXPECT_EQ(janela->cdsRetorno.quantidade(), 7);
+    // The file was renamed: the window names it as it now is.
+    const QFileInfo importado(demo());
+    EXPECT_EQ(janela->DBText2->text(),
+              importado.dir().filePath(importado.completeBaseName() + ".BAK"));
+    EXPECT_TRUE(QFileInfo::exists(janela->DBText2->text()));
 }
 
 TEST_P(Detalhe, Itau16VermelhoAteOProcessamento) {
