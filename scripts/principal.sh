@@ -22,8 +22,8 @@ echo "== Conexão"
 "$cobranca" info
 echo
 echo "== Remessa Bradesco (CNAB 400) dos títulos de exemplo"
-"$cobranca" remessa --layout bradesco --titles "$raiz/schema/demo/titulos.csv" \
-  --out "$dados/CB151201.REM"
+"$cobranca" remessa --layout bradesco --titulos "$raiz/schema/demo/titulos.csv" \
+  --saida "$dados/CB151201.REM"
 head -c 120 "$dados/CB151201.REM"; echo " ..."
 echo
 echo "== Retorno Bradesco: registrar, importar o arquivo do banco e ver as linhas"

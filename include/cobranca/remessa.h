@@ -108,6 +108,8 @@ struct TF_ArquivoRemessaDetalhe {
     // RAZAO_SOCIAL and CODIGO_BANCO, for the Rural layout.
     TabelaMemoria Q_Parametros;
     TabelaMemoria Q_Banco;
+    // Told now and then how many rows are written, out of how many; may stay empty.
+    std::function<void(qsizetype feitos, qsizetype total)> progresso;
 };
 
 // The titles dataset (qryRemessaCNAB400), column by column: what each holds and the width of

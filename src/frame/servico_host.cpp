@@ -35,6 +35,10 @@ QVariantMap ServicoHost::informacoes(const QVariantMap&) {
     });
 }
 
+QVariantMap ServicoHost::versao(const QVariantMap&) {
+    return {{"versao", QStringLiteral(COBRANCA_VERSAO)}};
+}
+
 QVariantMap ServicoHost::leiautes(const QVariantMap& argumentos) {
     return protege([&] {
         const QString sentido = argumentos.value("sentido").toString();

@@ -16,6 +16,8 @@ public:
 
     Q_INVOKABLE QVariantMap empresaPadrao(const QVariantMap& argumentos);
     Q_INVOKABLE QVariantMap informacoes(const QVariantMap& argumentos);
+    // Needs no session: the library's version.
+    Q_INVOKABLE QVariantMap versao(const QVariantMap& argumentos);
     // sentido ("remessa", "retorno" or empty: both) -> leiautes: the layout catalogue
     Q_INVOKABLE QVariantMap leiautes(const QVariantMap& argumentos);
     // {"empresa": N} -> {"existe": bool, "permitida": bool}

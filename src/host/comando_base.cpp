@@ -62,23 +62,47 @@ int demo(Contexto& ctx) {
     return 0;
 }
 
+// The names of a family of exports that the loaded library really carries.
+QStringList presentes(Contexto& ctx, auto nomes, std::string_view prefixo) {
+    QStringList lista;
+    for (std::string_view n : nomes) {
+        const std::string simbolo = std::string(prefixo) + std::string(n);
+        if (ctx.simbolo(simbolo.c_str())) lista << QString::fromUtf8(n.data(), qsizetype(n.size()));
+    }
+    return lista;
+}
+
 int info(Contexto& ctx) {
+    const bool json = querJson(ctx);
     ctx.conecta();
     const QVariantMap r = chamaServico(ctx, "informacoes");
+    if (json) {
+        QStringList importadores =
+            presentes(ctx, cobranca::kLayoutsRetorno, cobranca::kPrefixoImportador);
+        if (ctx.simbolo(std::string(cobranca::kImportadorRedFactoring).c_str()))
+            importadores << QString::fromUtf8(cobranca::kImportadorRedFactoring.data(),
+                                              qsizetype(cobranca::kImportadorRedFactoring.size()));
+        imprimeJson({{"banco", r.value("backend").toString()},
+                     {"servidor", semSenha(ctx.servidor())},
+                     {"relogio", r.value("relogio").toDateTime().toString(Qt::ISODate)},
+                     {"empresa", r.value("empresa").toInt()},
+                     {"versao", chamaServico(ctx, "versao", {}, false).value("versao")},
+                     {"exportacoes", presentes(ctx, cobranca::kExportacoesQuadro, "")},
+                     {"geradores", presentes(ctx, cobranca::kLayoutsRemessa,
+                                             cobranca::kPrefixoGerador)},
+                     {"importadores", importadores}});
+        return Feito;
+    }
     std::cout << "Banco de dados:  " << r.value("backend").toString().toStdString() << "\n"
               << "Relógio do servidor: "
               << r.value("relogio").toDateTime().toString("dd/MM/yyyy HH:mm:ss").toStdString() << "\n"
               << "Empresa atual:   " << r.value("empresa").toInt() << "\n";
     auto lista = [&](std::string_view titulo, auto nomes, std::string_view prefixo) {
-        int presentes = 0;
-        std::string linha;
-        for (std::string_view n : nomes) {
-            const std::string simbolo = std::string(prefixo) + std::string(n);
-            if (!ctx.simbolo(simbolo.c_str())) continue;
-            ++presentes;
-            linha += (linha.empty() ? "" : " ") + std::string(n);
-        }
-        std::cout << titulo << " (" << presentes << "): " << (linha.empty() ? "-" : linha) << "\n";
+        const QStringList nomesPresentes = presentes(ctx, nomes, prefixo);
+        std::cout << titulo << " (" << nomesPresentes.size() << "): "
+                  << (nomesPresentes.isEmpty() ? QStringLiteral("-") : nomesPresentes.join(' '))
+                         .toStdString()
+                  << "\n";
     };
     lista("Exportações do quadro", cobranca::kExportacoesQuadro, "");
     lista("Geradores de remessa", cobranca::kLayoutsRemessa, cobranca::kPrefixoGerador);
@@ -91,8 +115,17 @@ int info(Contexto& ctx) {
 Registro r1({"demo",
              "demo [PASTA] [--recriar]  cria o banco de demonstração (SQLite na pasta, ou --db); "
              "um banco com dados só com --recriar, que o apaga",
-             demo});
-Registro r2({"info", "info                     mostra o banco, o relógio do servidor, a empresa e as exportações", info});
+             demo,
+             "  PASTA             pasta dos bancos SQLite (padrão: --db)\n"
+             "  --recriar         apaga o banco que já tem dados e cria o de demonstração\n"
+             "  --arquivos PASTA  onde gravar o arquivo de retorno de exemplo (padrão: PASTA)\n"
+             "Um banco que já tem dados nunca é apagado sem --recriar."});
+Registro r2({"info",
+             "info [--formato texto|json]  mostra o banco, o relógio do servidor, a empresa e as "
+             "exportações",
+             info,
+             "  --formato json  {banco, servidor, relogio, empresa, versao, exportacoes, "
+             "geradores, importadores}"});
 
 }  // namespace
 

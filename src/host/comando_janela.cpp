@@ -79,7 +79,11 @@ int janela(Contexto& ctx) {
 
 Registro r1({"janela",
              "janela [--nao-modal] [--foto ARQUIVO.png]    abre a janela de arquivos de retorno",
-             janela});
+             janela,
+             "  --nao-modal           abre a janela sem esperar que seja fechada\n"
+             "  --foto ARQUIVO.png    desenha a janela num PNG em vez de mostrá-la (sem tela)\n"
+             "Abre a janela pela exportação Ex_F_ArquivoRetorno, como o ERP; precisa de uma tela "
+             "(DISPLAY) quando não há --foto."});
 
 }  // namespace
 

@@ -28,7 +28,9 @@ namespace {
 
 Registro r({"retorno importadores",
             "retorno importadores  lista os importadores de retorno com seus bancos",
-            [](Contexto& ctx) { return listaLeiautes(ctx, "retorno"); }});
+            [](Contexto& ctx) { return listaLeiautes(ctx, "retorno"); },
+            "Uma linha por importador: a exportação, o banco (código e nome) e os itens de "
+            "layout que lê, separados por tabulação. Não precisa de banco de dados."});
 
 }  // namespace
 

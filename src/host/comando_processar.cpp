@@ -56,8 +56,9 @@ void imprimeRecebimentos(const QVariantList& lista, bool todos) {
 }
 
 int processar(Contexto& ctx) {
-    if (!ctx.tem("retorno")) throw Falha("informe o retorno: --retorno N");
+    if (!ctx.tem("retorno")) throw ErroUso("informe o retorno: --retorno N");
     const qlonglong retorno = ctx.inteiro("retorno", 1, std::numeric_limits<qlonglong>::max());
+    const bool json = querJson(ctx);
     const QVariantMap r = chamaServico(ctx, "processarRetorno",
                                        {{"retorno", retorno},
                                         {"naoLiquidados", ctx.tem("nao-liquidados")},
@@ -65,7 +66,41 @@ int processar(Contexto& ctx) {
     const int processadas = r.value("processadas").toInt();
     const int rejeitadas = r.value("rejeitadas").toInt();
     const int ignoradas = r.value("ignoradas").toInt();
-    if (r.value("situacao").toString() == "concluido") {
+    const bool concluido = r.value("situacao").toString() == "concluido";
+    if (json) {
+        QVariantList recebimentos;
+        for (const QVariant& v : r.value("recebimentos").toList()) {
+            const QVariantMap m = v.toMap();
+            recebimentos << QVariantMap{
+                {"linha", m.value("linha").toLongLong()},
+                {"titulo", m.value("titulo").toLongLong()},
+                {"numeroTitulo", m.value("numeroTitulo").toString()},
+                {"data", m.value("data").toDate().toString(Qt::ISODate)},
+                {"valorPago", m.value("valorPago").toDouble()},
+                {"valorBruto", m.value("valorBruto").toDouble()},
+                {"desconto", m.value("desconto").toDouble()},
+                {"acrescimo", m.value("acrescimo").toDouble()},
+                {"movimento", m.value("fatura").toBool() ? QVariant() : m.value("movimento")},
+                {"fatura", m.value("fatura").toBool()}};
+        }
+        QVariantList rejeicoes;
+        for (const QVariant& v : r.value("rejeicoes").toList()) {
+            const QVariantMap m = v.toMap();
+            rejeicoes << QVariantMap{{"linha", m.value("linha").toLongLong()},
+                                     {"mensagem", m.value("mensagem").toString()}};
+        }
+        imprimeJson({{"retorno", retorno},
+                     {"processado", concluido},
+                     {"processadas", processadas},
+                     {"rejeitadas", rejeitadas},
+                     {"ignoradas", ignoradas},
+                     {"arquivoBak", r.value("arquivoBak").toString()},
+                     {"falhaArquivo", r.value("falhaArquivo").toString()},
+                     {"recebimentos", recebimentos},
+                     {"rejeicoes", rejeicoes}});
+        return concluido && r.value("falhaArquivo").toString().isEmpty() ? Feito : Recusado;
+    }
+    if (concluido) {
         std::cout << "Retorno " << retorno << " processado: " << processadas
                   << " linha(s) processada(s), " << ignoradas << " ignorada(s).\n";
         if (!r.value("arquivoBak").toString().isEmpty())
@@ -94,7 +129,14 @@ int processar(Contexto& ctx) {
 Registro r1({"retorno processar",
              "retorno processar --retorno N [--nao-liquidados] [--detalhes]  lança o retorno no "
              "contas a receber",
-             processar});
+             processar,
+             "  --retorno N        o retorno importado\n"
+             "  --nao-liquidados   não continua se o retorno tiver títulos já liquidados (a "
+             "janela pergunta; sem a opção, continua)\n"
+             "  --detalhes         lista cada recebimento lançado\n"
+             "  --formato json     {retorno, processado, processadas, rejeitadas, ignoradas, "
+             "arquivoBak, falhaArquivo, recebimentos: [...], rejeicoes: [{linha, mensagem}]}\n"
+             "Tudo numa transação: com uma linha inconsistente nada é lançado e a saída é 1."});
 
 }  // namespace
 

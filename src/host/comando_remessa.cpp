@@ -19,6 +19,7 @@
 #include "cobranca/remessa.h"
 #include "frame/mensagem.h"  // only the name of the application property
 #include "host.h"
+#include "progresso.h"
 
 namespace host {
 
@@ -190,7 +191,7 @@ void confereDestino(const QString& saida) {
     struct stat info {};
     if (::lstat(QFile::encodeName(saida).constData(), &info) != 0) {
         if (errno == ENOENT) return;
-        throw Falha(QStringLiteral("--out %1: %2")
+        throw Falha(QStringLiteral("--saida %1: %2")
                         .arg(saida, QString::fromLocal8Bit(std::strerror(errno))));
     }
     if (S_ISREG(info.st_mode)) return;
@@ -200,7 +201,7 @@ void confereDestino(const QString& saida) {
                          : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)
                              ? QStringLiteral("um dispositivo")
                              : QStringLiteral("um arquivo especial");
-    throw Falha(QStringLiteral("--out %1: já existe e é %2, não um arquivo comum; nada foi gravado")
+    throw Falha(QStringLiteral("--saida %1: já existe e é %2, não um arquivo comum; nada foi gravado")
                     .arg(saida, tipo));
 }
 
@@ -213,18 +214,47 @@ QString layoutsDisponiveis(Contexto& ctx) {
     return nomes.isEmpty() ? QStringLiteral("nenhum") : nomes.join(", ");
 }
 
+// Records are lines; a final end-of-file character is not one.
+qint64 contaRegistros(const QString& caminho) {
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    qint64 registros = 0;
+    bool conteudo = false;
+    char c;
+    while (f.getChar(&c)) {
+        if (c == '\n') {
+            ++registros;
+            conteudo = false;
+        } else if (c != '\r' && c != '\x1a') {
+            conteudo = true;
+        }
+    }
+    return registros + (conteudo ? 1 : 0);
+}
+
+// The titles' amounts (VALOR, in cents) added up: what the ERP compares with its selection.
+qint64 totalCentavos(const TabelaMemoria& titulos) {
+    const qsizetype coluna = titulos.indiceColuna("VALOR");
+    qint64 total = 0;
+    if (coluna < 0) return 0;
+    for (const QVariantList& linha : titulos.linhas)
+        if (coluna < linha.size()) total += linha[coluna].toString().trimmed().toLongLong();
+    return total;
+}
+
 int remessa(Contexto& ctx) {
     if (ctx.tem("listar")) return listaLeiautes(ctx, "remessa");
     const QString layout = ctx.opcao("layout");
-    const QString titulos = ctx.opcao("titles");
-    const QString saida = ctx.opcao("out");
+    const QString titulos = ctx.opcao("titulos");
+    const QString saida = ctx.opcao("saida");
     if (layout.isEmpty() || titulos.isEmpty() || saida.isEmpty())
-        throw Falha(
-            "uso: cobranca remessa --layout NOME --titles ARQUIVO --out ARQUIVO [--selector N]");
+        throw ErroUso(
+            "uso: cobranca remessa --layout NOME --titulos ARQUIVO --saida ARQUIVO [--seletor N]");
+    const bool json = querJson(ctx);
     int seletor = 1;
-    if (ctx.tem("selector")) {
+    if (ctx.tem("seletor")) {
         try {
-            seletor = static_cast<int>(ctx.inteiro("selector", 0, 3));
+            seletor = static_cast<int>(ctx.inteiro("seletor", 0, 3));
         } catch (const ErroUso& e) {
             throw ErroUso(QString::fromUtf8(e.what()) +
                           ": 0 CNAB240 Febraban, 1 CNAB 400, 2 CNAB 444, 3 CNAB240 Autbank");
@@ -259,15 +289,22 @@ int remessa(Contexto& ctx) {
     const QString parcial = QDir(pasta).filePath(
         QStringLiteral(".%1.%2.parcial").arg(destino.fileName()).arg(::getpid()));
     pedido.NomeArquivo = parcial;
+    BarraProgresso barra(QStringLiteral("Gravando"));
+    if (BarraProgresso::noTerminal())
+        pedido.progresso = [&barra](qsizetype feitos, qsizetype total) {
+            barra.mostra(qint64(feitos), qint64(total));
+        };
 
     // Nobody to click: the library prints its boxes on standard error, with their caption.
     qApp->setProperty(cobranca::kPropriedadeMensagens, QStringLiteral("stderr"));
     try {
         gera(pedido);
     } catch (const std::exception& e) {
+        barra.termina();
         QFile::remove(parcial);
         throw Falha(e.what());
     }
+    barra.termina();
     if (QFileInfo(parcial).size() == 0) {
         QFile::remove(parcial);
         throw Falha("nenhum registro gravado; " + saida + " não foi gerado");
@@ -285,17 +322,38 @@ int remessa(Contexto& ctx) {
         throw Falha(QStringLiteral("não foi possível gravar %1: %2")
                         .arg(saida, QString::fromLocal8Bit(std::strerror(erro))));
     }
-    std::cout << "Remessa " << layout.toStdString() << " gravada em "
-              << destino.absoluteFilePath().toStdString() << " ("
-              << pedido.qryRemessaCNAB400.linhas.size() << " títulos, "
-              << QFileInfo(destino.absoluteFilePath()).size() << " bytes)\n";
-    return 0;
+    const QString caminho = destino.absoluteFilePath();
+    if (json) {
+        imprimeJson({{"layout", layout},
+                     {"seletor", seletor},
+                     {"arquivo", caminho},
+                     {"bytes", QFileInfo(caminho).size()},
+                     {"registros", contaRegistros(caminho)},
+                     {"titulos", pedido.qryRemessaCNAB400.linhas.size()},
+                     {"totalCentavos", totalCentavos(pedido.qryRemessaCNAB400)}});
+        return Feito;
+    }
+    std::cout << "Remessa " << layout.toStdString() << " gravada em " << caminho.toStdString()
+              << " (" << pedido.qryRemessaCNAB400.linhas.size() << " títulos, "
+              << QFileInfo(caminho).size() << " bytes)\n";
+    return Feito;
 }
 
 Registro r({"remessa",
-            "remessa --layout NOME --titles ARQUIVO --out ARQUIVO [--selector N]  grava a "
-            "remessa do layout a partir de títulos em CSV ou JSON; remessa --listar  os layouts",
-            remessa});
+            "remessa --layout NOME --titulos ARQUIVO --saida ARQUIVO [--seletor N] [--formato "
+            "texto|json]  grava a remessa do layout a partir de títulos em CSV ou JSON; remessa "
+            "--listar  os layouts",
+            remessa,
+            "  --layout NOME      o gerador ex_gera_remessa_cobranca_NOME (veja --listar)\n"
+            "  --titulos ARQUIVO  os títulos: CSV com cabeçalho, ou JSON (lista de objetos), "
+            "com as colunas do conjunto de títulos\n"
+            "  --saida ARQUIVO    o arquivo a gravar; só um arquivo completo recebe este nome\n"
+            "  --seletor N        a escolha de layout do ERP: 0 CNAB240 Febraban, 1 CNAB 400 "
+            "(padrão), 2 CNAB 444, 3 CNAB240 Autbank\n"
+            "  --formato json     {layout, seletor, arquivo, bytes, registros, titulos, "
+            "totalCentavos}\n"
+            "  --listar           cada gerador com seu banco e os seletores que aceita\n"
+            "Sinônimos aceitos: --titles, --out, --selector."});
 
 }  // namespace
 

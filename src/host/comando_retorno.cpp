@@ -14,47 +14,9 @@
 #include <limits>
 
 #include "host.h"
+#include "progresso.h"
 
 namespace host {
-
-// The importer's progress as a bar on the terminal (standard error).
-class BarraProgresso : public QObject {
-    Q_OBJECT
-  public:
-    ~BarraProgresso() override { termina(); }
-
-    void termina() {
-        if (!desenhada_) return;
-        std::fputc('\n', stderr);
-        std::fflush(stderr);
-        desenhada_ = false;
-    }
-
-  public Q_SLOTS:
-    void mostra(int posicao, int maximo) {
-        if (maximo <= 0) return;
-        const int porCento = static_cast<int>(100LL * posicao / maximo);
-        if (desenhada_ && porCento == ultimo_ && posicao != maximo && relogio_.elapsed() < 200)
-            return;
-        relogio_.start();
-        ultimo_ = porCento;
-        constexpr int largura = 40;
-        const int cheios = static_cast<int>(static_cast<long long>(largura) * posicao / maximo);
-        std::string barra(static_cast<size_t>(cheios), '#');
-        barra.resize(largura, '.');
-        std::fprintf(stderr, "\rImportando [%s] %3d%% %d/%d", barra.c_str(), porCento, posicao,
-                     maximo);
-        std::fflush(stderr);
-        desenhada_ = true;
-        // The importer's own messages come after the last line: they start on a line of their own.
-        if (posicao >= maximo) termina();
-    }
-
-  private:
-    QElapsedTimer relogio_;
-    int ultimo_ = -1;
-    bool desenhada_ = false;
-};
 
 namespace {
 
@@ -65,7 +27,7 @@ constexpr qlonglong kMaiorBanco = 999;
 
 qlonglong numeroObrigatorio(Contexto& ctx, const char* opcao, const char* uso,
                             qlonglong maximo = kMaiorChave) {
-    if (!ctx.tem(opcao)) throw Falha(QString("informe %1").arg(uso));
+    if (!ctx.tem(opcao)) throw ErroUso(QString("informe %1").arg(uso));
     return ctx.inteiro(opcao, 1, maximo);
 }
 
@@ -88,7 +50,8 @@ int novo(Contexto& ctx) {
 int importar(Contexto& ctx) {
     const qlonglong retorno = numeroObrigatorio(ctx, "retorno", "o retorno: --retorno N");
     const QString arquivo = ctx.opcao("arquivo");
-    if (arquivo.isEmpty()) throw Falha("informe o arquivo: --arquivo ARQUIVO");
+    if (arquivo.isEmpty()) throw ErroUso("informe o arquivo: --arquivo ARQUIVO");
+    const bool json = querJson(ctx);
     int layout = -1;
     if (ctx.tem("layout")) {
         try {
@@ -99,8 +62,8 @@ int importar(Contexto& ctx) {
         }
     }
     ctx.conecta();
-    BarraProgresso barra;
-    if (isatty(STDERR_FILENO) == 1)
+    BarraProgresso barra(QStringLiteral("Importando"));
+    if (BarraProgresso::noTerminal())
         if (QObject* servico = servicoRetorno())
             QObject::connect(servico, SIGNAL(progresso(int, int)), &barra, SLOT(mostra(int, int)));
     const QVariantMap r = chamaServico(ctx, "retornoImportar",
@@ -112,9 +75,22 @@ int importar(Contexto& ctx) {
     if (!r.value("importado").toBool())
         throw Falha(QString("nada foi importado no retorno %1").arg(retorno));
     const QVariantList descartadas = r.value("descartadas").toList();
+    if (json) {
+        QVariantList lista;
+        for (const QVariant& v : descartadas) {
+            const QVariantMap d = v.toMap();
+            lista << QVariantMap{{"linha", d.value("linha").toInt()},
+                                 {"motivo", d.value("motivo").toString()}};
+        }
+        imprimeJson({{"retorno", retorno},
+                     {"arquivo", arquivo},
+                     {"importadas", r.value("linhas").toInt()},
+                     {"descartadas", lista}});
+        return descartadas.isEmpty() ? Feito : FeitoComDescartes;
+    }
     std::cout << "Retorno " << retorno << ": " << r.value("linhas").toInt()
               << " linha(s) importada(s) de " << arquivo.toStdString() << "\n";
-    if (descartadas.isEmpty()) return 0;
+    if (descartadas.isEmpty()) return Feito;
     std::cout << descartadas.size() << " linha(s) do arquivo não importada(s):\n";
     for (const QVariant& v : descartadas) {
         const QVariantMap d = v.toMap();
@@ -124,7 +100,7 @@ int importar(Contexto& ctx) {
     std::cout.flush();
     std::cerr << "cobranca: " << descartadas.size() << " linha(s) do arquivo não importada(s)"
               << std::endl;
-    return 3;
+    return FeitoComDescartes;
 }
 
 QString celula(const QVariant& v) {
@@ -165,7 +141,7 @@ QJsonValue json(const QVariant& v) {
 int linhas(Contexto& ctx) {
     const qlonglong retorno = numeroObrigatorio(ctx, "retorno", "o retorno: --retorno N");
     const QString formato = ctx.opcao("formato", "tsv");
-    if (formato != "tsv" && formato != "json") throw Falha("--formato é tsv ou json");
+    if (formato != "tsv" && formato != "json") throw ErroUso("--formato é tsv ou json");
     const QVariantMap r = chamaServico(ctx, "retornoLinhas", {{"retorno", retorno}});
     const QStringList colunas = r.value("colunas").toStringList();
     const QVariantList dados = r.value("linhas").toList();
@@ -219,17 +195,32 @@ int linhas(Contexto& ctx) {
 
 Registro r1({"retorno novo",
              "retorno novo --banco N [--conta NUMERO]    registra um retorno e mostra seu número",
-             novo});
+             novo,
+             "  --banco N        código do banco (1 a 999)\n"
+             "  --conta NUMERO   número da conta corrente do banco; sem ela, o retorno é do "
+             "banco\n"
+             "Mostra o número do retorno registrado, para --retorno dos outros comandos."});
 Registro r2({"retorno importar",
-             "retorno importar --retorno N --arquivo ARQUIVO [--layout 0..3] [--sobrepor]    "
-             "importa um arquivo de retorno",
-             importar});
+             "retorno importar --retorno N --arquivo ARQUIVO [--layout 0..3] [--sobrepor] "
+             "[--formato texto|json]    importa um arquivo de retorno",
+             importar,
+             "  --retorno N        o retorno registrado por 'retorno novo'\n"
+             "  --arquivo ARQUIVO  o arquivo do banco\n"
+             "  --layout 0..3      o item de layout: 0 CNAB240 Febraban, 1 CNAB 400, 2 CNAB 444, "
+             "3 CNAB240 Autbank (padrão: o do banco)\n"
+             "  --sobrepor         substitui as linhas de uma importação anterior\n"
+             "  --formato json     {retorno, arquivo, importadas, descartadas: [{linha, "
+             "motivo}]}\n"
+             "O importador é o que a conta ou o banco do retorno indicam. Linhas que não puderam "
+             "ser lidas são listadas e a saída é 3."});
 Registro r3({"retorno linhas",
              "retorno linhas --retorno N [--formato tsv|json]    lista as linhas importadas",
-             linhas});
+             linhas,
+             "  --retorno N          o retorno\n"
+             "  --formato tsv|json   tsv (padrão): colunas da grade, separadas por tabulação; "
+             "json: uma lista de objetos com todas as colunas da linha"});
 
 }  // namespace
 
 }  // namespace host
 
-#include "comando_retorno.moc"

@@ -37,6 +37,7 @@ private:
 
     QStringList posicionais_;
     QMap<QString, QString> opcoes_;
+    QMap<QString, QString> digitadas_;  // the name as typed, when an alias was used
     void* biblioteca_ = nullptr;
     double empresa_ = 0;
     bool conectado_ = false;
@@ -46,7 +47,16 @@ struct Comando {
     QString nome;  // "retorno importar"
     QString uso;   // one line for the help
     std::function<int(Contexto&)> executa;
+    QString ajuda;  // what COMANDO --help explains: the options, one per line
 };
+
+// Exit codes, the same for every command.
+enum Saida : int { Feito = 0, Recusado = 1, UsoIncorreto = 2, FeitoComDescartes = 3 };
+
+// --formato: "texto" (people) or "json" (programs); anything else is a usage error.
+bool querJson(const Contexto& ctx, const QStringList& outros = {});
+// One JSON object on standard output, indented, members in stable order by name.
+void imprimeJson(const QVariantMap& objeto);
 
 // Each command file registers its commands with a static Registro.
 std::vector<Comando>& comandos();

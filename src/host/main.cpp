@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <cstdio>
@@ -25,20 +27,51 @@ std::vector<Comando>& comandos() {
 namespace {
 
 // Options that take a value; the rest are switches.
-const QStringList kOpcoesComValor{"db",      "empresa", "layout",  "titles",  "out",
-                                  "selector", "banco",   "conta",   "retorno", "arquivo",
-                                  "formato",  "arquivos"};
+const QStringList kOpcoesComValor{"db",      "empresa", "layout",  "titulos", "saida",
+                                  "seletor", "banco",   "conta",   "retorno", "arquivo",
+                                  "formato", "arquivos", "importador"};
+
+// The first English names stay as aliases, so that scripts written for them keep working.
+const QMap<QString, QString> kSinonimos{
+    {"titles", "titulos"}, {"out", "saida"}, {"selector", "seletor"}};
 
 QByteArray paraCp1252(const QString& texto) {
     // The connection text is 8-bit; Latin-1 covers what a database address holds.
     return texto.toLatin1();
 }
 
-void imprimeUso() {
-    std::cerr << "uso: cobranca COMANDO [opções]\n\n";
-    for (const auto& c : comandos()) std::cerr << "  cobranca " << c.uso.toStdString() << "\n";
-    std::cerr << "\nOpções comuns: --db SERVIDOR (pasta SQLite ou postgresql://...; padrão "
-                 "$COBRANCA_DB ou ./cobranca-data), --empresa N\n";
+const char kSaidas[] =
+    "Códigos de saída: 0 feito, 1 recusado (o motivo numa linha no erro padrão), 2 uso "
+    "incorreto, 3 feito com linhas do arquivo descartadas.\n";
+
+void imprimeUso(std::ostream& saida) {
+    saida << "uso: cobranca COMANDO [opções]\n\n";
+    for (const auto& c : comandos()) saida << "  cobranca " << c.uso.toStdString() << "\n";
+    saida << "\nOpções comuns: --db SERVIDOR (pasta SQLite ou postgresql://...; padrão "
+             "$COBRANCA_DB ou ./cobranca-data), --empresa N\n"
+             "cobranca COMANDO --help explica as opções do comando; cobranca --version mostra "
+             "as versões.\n"
+          << kSaidas;
+}
+
+void imprimeAjuda(const Comando& c) {
+    std::cout << "uso: cobranca " << c.uso.toStdString() << "\n";
+    if (!c.ajuda.isEmpty()) std::cout << "\n" << c.ajuda.toStdString() << "\n";
+    std::cout << "\nOpções comuns: --db SERVIDOR, --empresa N\n" << kSaidas;
+}
+
+int imprimeVersao() {
+    std::cout << "cobranca " << COBRANCA_VERSAO << "\n";
+    try {
+        Contexto ctx({});
+        const QVariantMap r = chamaServico(ctx, "versao", {}, false);
+        std::cout << "libcobranca " << r.value("versao").toString().toStdString() << "\n";
+    } catch (const std::exception& e) {
+        std::cout.flush();
+        std::cerr << "cobranca: " << e.what() << std::endl;
+        return Recusado;
+    }
+    return Feito;
 }
 
 }  // namespace
@@ -49,11 +82,20 @@ Contexto::Contexto(const QStringList& argumentos) {
         if (a.startsWith("--")) {
             QString nome = a.mid(2);
             const int igual = nome.indexOf('=');
+            QString valor;
             if (igual >= 0) {
-                opcoes_.insert(nome.left(igual), nome.mid(igual + 1));
+                valor = nome.mid(igual + 1);
+                nome.truncate(igual);
+            }
+            if (kSinonimos.contains(nome)) {
+                digitadas_.insert(kSinonimos.value(nome), nome);
+                nome = kSinonimos.value(nome);
+            }
+            if (igual >= 0) {
+                opcoes_.insert(nome, valor);
             } else if (kOpcoesComValor.contains(nome)) {
                 if (i + 1 >= argumentos.size())
-                    throw ErroUso("--" + nome + ": a opção precisa de um valor");
+                    throw ErroUso("--" + digitadas_.value(nome, nome) + ": a opção precisa de um valor");
                 opcoes_.insert(nome, argumentos[++i]);
             } else {
                 opcoes_.insert(nome, QString());
@@ -86,12 +128,12 @@ qlonglong Contexto::inteiro(const QString& nome, qlonglong minimo, qlonglong max
     const qlonglong n = ok ? valor.toLongLong(&ok) : 0;
     if (!ok)
         throw ErroUso(QStringLiteral("--%1: '%2' não é um número inteiro (de %3 a %4)")
-                          .arg(nome, valor)
+                          .arg(digitadas_.value(nome, nome), valor)
                           .arg(minimo)
                           .arg(maximo));
     if (n < minimo || n > maximo)
         throw ErroUso(QStringLiteral("--%1: %2 fora do intervalo de %3 a %4")
-                          .arg(nome, valor)
+                          .arg(digitadas_.value(nome, nome), valor)
                           .arg(minimo)
                           .arg(maximo));
     return n;
@@ -181,6 +223,22 @@ QVariantMap chamaServico(Contexto& ctx, const char* metodo, const QVariantMap& a
     throw Falha(QString("a biblioteca não oferece '%1'").arg(metodo));
 }
 
+bool querJson(const Contexto& ctx, const QStringList& outros) {
+    const QString formato = ctx.opcao("formato", "texto");
+    if (formato == "json") return true;
+    if (formato == "texto" || outros.contains(formato)) return false;
+    QStringList aceitos{"texto"};
+    aceitos << outros << "json";
+    throw ErroUso("--formato: '" + formato + "'; use " + aceitos.join(", "));
+}
+
+void imprimeJson(const QVariantMap& objeto) {
+    std::cout << QJsonDocument(QJsonObject::fromVariantMap(objeto))
+                     .toJson(QJsonDocument::Indented)
+                     .toStdString();
+    std::cout.flush();
+}
+
 }  // namespace host
 
 int main(int argc, char** argv) {
@@ -208,11 +266,20 @@ int main(int argc, char** argv) {
         }
     }
     if (!escolhido) {
-        host::imprimeUso();
-        return argumentos.isEmpty() || argumentos.first() == "--help" ? 0 : 2;
+        if (argumentos.value(0) == "--version" || argumentos.value(0) == "--versao")
+            return host::imprimeVersao();
+        const bool pedida = argumentos.isEmpty() || argumentos.first() == "--help" ||
+                            argumentos.first() == "-h";
+        host::imprimeUso(pedida ? std::cout : std::cerr);
+        return pedida ? host::Feito : host::UsoIncorreto;
+    }
+    const QStringList resto = argumentos.mid(palavras);
+    if (resto.contains("--help") || resto.contains("-h")) {
+        host::imprimeAjuda(*escolhido);
+        return host::Feito;
     }
     try {
-        host::Contexto ctx(argumentos.mid(palavras));
+        host::Contexto ctx(resto);
         return escolhido->executa(ctx);
     } catch (const host::ErroUso& e) {
         std::fflush(stdout);

@@ -1,5 +1,7 @@
 #include "remessa/gerador.h"
 
+#include <algorithm>
+
 #include "frame/cp1252.h"
 #include "frame/erro.h"
 #include "frame/formatacao.h"
@@ -123,7 +125,15 @@ void GeraRemessa(TF_ArquivoRemessaDetalhe& pedido, const Gerador& gerador) {
     }
     try {
         gerador.cabecalho(geracao);
-        for (; !dados.fim(); dados.proxima()) gerador.detalhe(geracao);
+        const qsizetype total = dados.quantidade();
+        // About a hundred calls per file, whatever its size.
+        const qsizetype passo = std::max<qsizetype>(1, total / 100);
+        for (; !dados.fim(); dados.proxima()) {
+            gerador.detalhe(geracao);
+            if (pedido.progresso && (dados.atual + 1) % passo == 0)
+                pedido.progresso(dados.atual + 1, total);
+        }
+        if (pedido.progresso) pedido.progresso(total, total);
         dados.primeira();
         gerador.trailer(geracao);
     } catch (const RemessaRecusada& r) {

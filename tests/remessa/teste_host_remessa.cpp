@@ -462,7 +462,7 @@ TEST_F(HostRemessa, DestinoQueNaoEArquivoComum) {
         const Execucao e =
             executa({"--layout", "bradesco", "--titles", titulos, "--out", c.caminho});
         EXPECT_NE(e.saida, 0) << c.nome;
-        EXPECT_TRUE(e.err.contains("--out " + c.caminho + ": já existe e é "))
+        EXPECT_TRUE(e.err.contains("--saida " + c.caminho + ": já existe e é "))
             << c.nome << ": " << e.err.toStdString();
         EXPECT_TRUE(e.err.contains("não um arquivo comum"))
             << c.nome << ": " << e.err.toStdString();

@@ -156,15 +156,24 @@ TEST_F(HostRetorno, Recusas) {
         {{"retorno", "novo", "--banco", "999"}, "O Banco informado (999) não foi localizado !"},
         {{"retorno", "novo", "--banco", "237", "--conta", "11111"},
          "Conta Corrente não encontrada!"},
-        {{"retorno", "novo"}, "informe o banco"},
         {{"retorno", "importar", "--retorno", "999", "--arquivo", "x.RET"},
          "Retorno 999 não encontrado."},
         {{"retorno", "linhas", "--retorno", "999"}, "Retorno 999 não encontrado."},
-        {{"retorno", "linhas", "--retorno", "1", "--formato", "xml"}, "--formato é tsv ou json"},
     };
     for (const auto& c : casos) {
         const Execucao e = executa(c.argumentos);
         EXPECT_EQ(e.saida, 1) << c.argumentos.join(' ').toStdString();
+        EXPECT_TRUE(e.err.contains(QString::fromUtf8(c.mensagem))) << e.err.toStdString();
+    }
+    // What is missing or malformed on the command line is a usage error.
+    const Caso usos[] = {
+        {{"retorno", "novo"}, "informe o banco"},
+        {{"retorno", "importar", "--retorno", "1"}, "informe o arquivo"},
+        {{"retorno", "linhas", "--retorno", "1", "--formato", "xml"}, "--formato é tsv ou json"},
+    };
+    for (const auto& c : usos) {
+        const Execucao e = executa(c.argumentos);
+        EXPECT_EQ(e.saida, 2) << c.argumentos.join(' ').toStdString();
         EXPECT_TRUE(e.err.contains(QString::fromUtf8(c.mensagem))) << e.err.toStdString();
     }
     const QString retorno = novoRetorno();
