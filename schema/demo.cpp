@@ -230,6 +230,39 @@ void bancos(QSqlDatabase& db) {
     retorno({4, 3, 17, nulo(), 4, 1, 11});
 }
 
+// Accounts on the Banco do Brasil agency whose own importer name reaches each return layout
+// of the smaller banks, for a return registered on bank 1 with the account's number.
+void contasPequenosBancos(QSqlDatabase& db) {
+    Insercao conta(
+        db, "KORVA_FIN.CONTA_CORRENTE",
+        {"SEQUENCIAL_CONTA_CORRENTE", "CODIGO_EMPRESA", "SEQUENCIAL_AGENCIA", "NUMERO_CONTA",
+         "DIGITO", "NOME", "ATIVA", "VALIDA_PREFIXO_EXT_RETORNO", "RETORNO_COBRANCA_ELETRONICA"});
+    const struct {
+        const char* importador;
+        const char* nome;
+    } contas[] = {
+        {"banestes", "RETORNO BANESTES"},
+        {"industrial_brasil", "RETORNO INDUSTRIAL DO BRASIL"},
+        {"paulista", "RETORNO PAULISTA"},
+        {"rendimento", "RETORNO RENDIMENTO"},
+        {"sofisa", "RETORNO SOFISA"},
+        {"sofisa_v2", "RETORNO SOFISA VERSÃO 2"},
+        {"prosper", "RETORNO PROSPER"},
+        {"cruzeirodosul", "RETORNO CRUZEIRO DO SUL"},
+        {"bic", "RETORNO BIC"},
+        {"voiter", "RETORNO VOITER"},
+        {"indusval", "RETORNO INDUSVAL"},
+        {"rural", "RETORNO RURAL"},
+    };
+    // Keys 600.., numbers 60001..
+    int k = 0;
+    for (const auto& c : contas) {
+        conta({600 + k, demo::kEmpresa, 2, 60001 + k, QString::number((k + 1) % 10), c.nome, "S",
+               0, QString("ex_importa_retorno_cobranca_") + c.importador});
+        ++k;
+    }
+}
+
 void carteiras(QSqlDatabase& db) {
     Insercao carteira(
         db, "KORVA_FIN.CARTEIRA",
@@ -856,6 +889,7 @@ void carregaDemo(QSqlDatabase& db, const QString& pastaArquivos) {
     try {
         empresas(db);
         bancos(db);
+        contasPequenosBancos(db);
         carteiras(db);
         instrucoes(db);
         parametros(db, pastaArquivos);

@@ -188,4 +188,29 @@ TEST_F(HostRetorno, Recusas) {
         << foraDoPadrao.err.toStdString();
 }
 
+// The listing walks the export table in its order: one line per name, the smaller banks'
+// importers with the bank their layouts serve.
+TEST_F(HostRetorno, ImportadoresDaTabelaComSeusBancos) {
+    const Execucao e = executa({"retorno", "importadores"});
+    ASSERT_EQ(e.saida, 0) << e.err.toStdString();
+    const QStringList linhas = e.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 52);
+    EXPECT_TRUE(linhas.first().startsWith("ex_importa_retorno_cobranca_abc_brasil\t"));
+    EXPECT_TRUE(linhas.last().startsWith("ex_importa_retorno_RedFactoring\t"));
+    const char* bancos[][3] = {
+        {"banestes", "021", "Banestes"},        {"industrial_brasil", "604", "Industrial do Brasil"},
+        {"paulista", "611", "Paulista"},        {"rendimento", "633", "Rendimento"},
+        {"sofisa", "637", "Sofisa"},            {"sofisa_v2", "637", "Sofisa"},
+        {"prosper", "638", "Prosper"},          {"cruzeirodosul", "229", "Cruzeiro do Sul"},
+        {"bic", "320", "BIC"},                  {"voiter", "653", "Voiter"},
+        {"indusval", "653", "Indusval"},        {"rural", "453", "Rural"},
+        {"bradesco", "237", "Bradesco"},
+    };
+    for (const auto& b : bancos) {
+        const QString esperada = QString("ex_importa_retorno_cobranca_%1\t%2\t%3\titens de layout ")
+                                     .arg(b[0], b[1], QString::fromUtf8(b[2]));
+        EXPECT_EQ(linhas.filter(esperada).size(), 1) << esperada.toStdString();
+    }
+}
+
 }  // namespace

@@ -6,12 +6,23 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cobranca/exportacoes.h"
 #include "comum/banco_teste.h"
 #include "demo.h"
 #include "esquema.h"
 #include "frame/consulta.h"
 #include "frame/global_library.h"
 #include "frame/rotinas_banco.h"
+#include "frame/catalogo_leiautes.h"
+#include "retorno/cadastro_retorno.h"
+#include "retorno/contexto_importacao.h"
 
 using namespace cobranca;
 
@@ -317,6 +328,56 @@ TEST_P(Demo, ArquivoRetornoBradesco) {
     }
     EXPECT_EQ(campo(8, 1, 1), "9");
     EXPECT_EQ(campo(8, 395, 400), "000009");
+}
+
+// Every importer name of the export table resolves in the built library as the host looks it
+// up (dlsym), is catalogued with its bank, and is reachable from the demo: an active account
+// whose importer name (its own, else its bank's) is this one takes a new return, and so does
+// the bank the layout itself serves.
+TEST_P(Demo, CadaImportadorDaTabelaChegaAoBancoDaDemonstracao) {
+    void* biblioteca = dlopen(COBRANCA_LIB, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(biblioteca, nullptr) << dlerror();
+    std::vector<std::string> nomes;
+    for (std::string_view n : kLayoutsRetorno)
+        nomes.push_back(std::string(kPrefixoImportador) + std::string(n));
+    nomes.push_back(std::string(kImportadorRedFactoring));
+    ASSERT_EQ(nomes.size(), 52u);
+
+    ContextoImportacao contexto;
+    for (const std::string& nome : nomes) {
+        SCOPED_TRACE(nome);
+        const QString exportacao = QString::fromStdString(nome);
+        EXPECT_NE(dlsym(biblioteca, nome.c_str()), nullptr) << "ausente da biblioteca";
+        const auto& catalogo = CatalogoLeiautes();
+        const auto leiaute =
+            std::find_if(catalogo.begin(), catalogo.end(), [&](const LeiauteCatalogado& c) {
+                return c.sentido == LeiauteCatalogado::Sentido::Retorno &&
+                       c.exportacao == exportacao;
+            });
+        if (leiaute == catalogo.end()) {
+            ADD_FAILURE() << "sem leiaute catalogado";
+            continue;
+        }
+        if (leiaute->banco != 0) {
+            EXPECT_NO_THROW(NovoRetorno(leiaute->banco, 0))
+                << "o banco " << leiaute->banco << " não está na demonstração";
+        }
+        Consulta contas(
+            "SELECT A.CODIGO_BANCO, C.NUMERO_CONTA FROM KORVA_FIN.CONTA_CORRENTE C "
+            "JOIN KORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA "
+            "WHERE C.ATIVA = 'S' ORDER BY C.SEQUENCIAL_CONTA_CORRENTE");
+        int alcancam = 0;
+        while (contas.proxima()) {
+            const int banco = contas.valor(0).toInt();
+            const qint64 numero = contas.valor(1).toLongLong();
+            qint64 chave = 0;
+            if (contexto.retornoCobrancaConta(banco, numero, chave) != exportacao) continue;
+            ++alcancam;
+            EXPECT_NO_THROW(NovoRetorno(banco, numero)) << banco << "/" << numero;
+        }
+        EXPECT_GT(alcancam, 0) << "nenhuma conta da demonstração escolhe este importador";
+    }
+    dlclose(biblioteca);
 }
 
 INSTANCIA_BACKENDS(Esquema);
