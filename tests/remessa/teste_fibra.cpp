@@ -354,7 +354,7 @@ TEST_F(Fibra, IndustrialDoBrasilEPine) {
 
 TEST_F(Fibra, Voiter) {
     const auto r = gera(ex_gera_remessa_cobranca_voiter,
-                        {{"DIAS_PROTESTO", "5"},
+                        QVariantMap{{"DIAS_PROTESTO", "5"},
                          {"VALOR_MORA_DIARIA", "42,6"},
                          {"CARTEIRA_IMPRESSAO", "109"},
                          {"NUMERO_TITULO", "ABCDEFGHIJKL"},
