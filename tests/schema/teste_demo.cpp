@@ -319,5 +319,37 @@ TEST_P(Demo, ArquivoRetornoBradesco) {
     EXPECT_EQ(campo(8, 395, 400), "000009");
 }
 
+// Fibra and the banks told from it: each bank row names its importer, and accounts of their
+// own pick the Fibra versions and the HSBC, Citibank and Unibanco returns.
+TEST_P(Demo, FamiliaFibraAlcancaCadaImportador) {
+    const struct {
+        int banco;
+        const char* importador;
+    } bancos[] = {{224, "fibra"},       {643, "pine"},       {4, "banconordeste"},
+                  {604, "industrial_brasil"}, {633, "rendimento"}, {653, "voiter"},
+                  {246, "abc_brasil"}};
+    for (const auto& b : bancos) {
+        SCOPED_TRACE(b.banco);
+        EXPECT_EQ(valor("SELECT RETORNO_COBRANCA_ELETRONICA FROM KORVA_FIN.BANCO "
+                        "WHERE CODIGO_BANCO = :k",
+                        b.banco)
+                      .toString(),
+                  QString("ex_importa_retorno_cobranca_") + b.importador);
+        EXPECT_GE(valor("SELECT COUNT(*) FROM KORVA_FIN.CONTA_CORRENTE C JOIN KORVA_FIN.AGENCIA A "
+                        "ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA "
+                        "WHERE A.CODIGO_BANCO = :k AND C.ATIVA = 'S'",
+                        b.banco)
+                      .toInt(),
+                  1);
+    }
+    for (const char* nome : {"fibrav3", "fibrav4", "hsbc", "citibank", "unibanco"})
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM KORVA_FIN.CONTA_CORRENTE "
+                        "WHERE ATIVA = 'S' AND RETORNO_COBRANCA_ELETRONICA = :k",
+                        QString("ex_importa_retorno_cobranca_") + nome)
+                      .toInt(),
+                  1)
+            << nome;
+}
+
 INSTANCIA_BACKENDS(Esquema);
 INSTANCIA_BACKENDS(Demo);
