@@ -881,6 +881,57 @@ void escreveRetornoBradesco(const QString& pasta, const std::vector<Titulo>& lis
         throw Erro("Não foi possível gravar " + f.fileName() + ": " + f.errorString());
 }
 
+// Fibra and the banks whose layouts are told from it, with accounts that pick the Fibra
+// return versions and the HSBC, Citibank and Unibanco returns.
+void demoFamiliaFibra(QSqlDatabase& db) {
+    Insercao banco(db, "KORVA_FIN.BANCO",
+                   {"CODIGO_BANCO", "NOME", "DIGITO", "RETORNO_COBRANCA_ELETRONICA",
+                    "PREFIXO_RETORNO", "EXTENSAO_RETORNO"});
+    banco({224, "Fibra", "2", "ex_importa_retorno_cobranca_fibra", "FB", "RET"});
+    banco({643, "Pine S/A", "0", "ex_importa_retorno_cobranca_pine", "PN", "RET"});
+    banco({4, "do Nordeste", "3", "ex_importa_retorno_cobranca_banconordeste", "BN", "RET"});
+    banco({604, "Industrial do Brasil", "1", "ex_importa_retorno_cobranca_industrial_brasil",
+           "BI", "RET"});
+    banco({633, "Rendimento", "8", "ex_importa_retorno_cobranca_rendimento", "RD", "RET"});
+    banco({653, "Voiter", "0", "ex_importa_retorno_cobranca_voiter", "VT", "RET"});
+    banco({246, "ABC Brasil", "1", "ex_importa_retorno_cobranca_abc_brasil", "ABC", "RET"});
+
+    Insercao agencia(db, "KORVA_FIN.AGENCIA",
+                     {"SEQUENCIAL_AGENCIA", "CODIGO_BANCO", "CODIGO_AGENCIA", "DIGITO", "NOME"});
+    agencia({400, 224, 1, "", "FIBRA SÃO PAULO"});
+    agencia({401, 643, 1, "", "PINE SÃO PAULO"});
+    agencia({402, 4, 25, "", "NORDESTE FORTALEZA"});
+    agencia({403, 604, 1, "", "INDUSTRIAL SÃO PAULO"});
+    agencia({404, 633, 1, "", "RENDIMENTO SÃO PAULO"});
+    agencia({405, 653, 1, "", "VOITER SÃO PAULO"});
+    agencia({406, 246, 1, "", "ABC BRASIL SÃO PAULO"});
+    agencia({407, 237, 4070, "1", "PAULISTA (RETORNOS ANTIGOS)"});
+
+    Insercao conta(db, "KORVA_FIN.CONTA_CORRENTE",
+                   {"SEQUENCIAL_CONTA_CORRENTE", "CODIGO_EMPRESA", "SEQUENCIAL_AGENCIA",
+                    "NUMERO_CONTA", "DIGITO", "NOME", "ATIVA", "IDENTIFICACAO_EMPRESA_COBRANCA",
+                    "VALIDA_PREFIXO_EXT_RETORNO", "RETORNO_COBRANCA_ELETRONICA"});
+    conta({400, demo::kEmpresa, 400, 224001, "1", "FIBRA COBRANÇA", "S", "000012345678", 0,
+           nulo()});
+    conta({401, demo::kEmpresa, 400, 224003, "3", "FIBRA COBRANÇA V3", "S",
+           "00000000000012345678", 0, "ex_importa_retorno_cobranca_fibrav3"});
+    conta({402, demo::kEmpresa, 400, 224004, "4", "FIBRA COBRANÇA V4", "S",
+           "00000000000087654321", 0, "ex_importa_retorno_cobranca_fibrav4"});
+    conta({403, demo::kEmpresa, 401, 643001, "1", "PINE COBRANÇA", "S", "12345678", 0, nulo()});
+    conta({404, demo::kEmpresa, 402, 4001, "1", "NORDESTE COBRANÇA", "S", "12345678901234", 0,
+           nulo()});
+    conta({405, demo::kEmpresa, 403, 604001, "1", "INDUSTRIAL COBRANÇA", "S", nulo(), 0, nulo()});
+    conta({406, demo::kEmpresa, 404, 633001, "1", "RENDIMENTO COBRANÇA", "S", nulo(), 0, nulo()});
+    conta({407, demo::kEmpresa, 405, 653001, "1", "VOITER COBRANÇA", "S", nulo(), 0, nulo()});
+    conta({408, demo::kEmpresa, 406, 246001, "1", "ABC BRASIL COBRANÇA", "S", nulo(), 0, nulo()});
+    conta({409, demo::kEmpresa, 407, 399001, "1", "HSBC RETORNO", "S", nulo(), 0,
+           "ex_importa_retorno_cobranca_hsbc"});
+    conta({410, demo::kEmpresa, 407, 745001, "1", "CITIBANK RETORNO", "S", nulo(), 0,
+           "ex_importa_retorno_cobranca_citibank"});
+    conta({411, demo::kEmpresa, 407, 409001, "1", "UNIBANCO RETORNO", "S", nulo(), 0,
+           "ex_importa_retorno_cobranca_unibanco"});
+}
+
 }  // namespace
 
 void carregaDemo(QSqlDatabase& db, const QString& pastaArquivos) {
@@ -890,6 +941,7 @@ void carregaDemo(QSqlDatabase& db, const QString& pastaArquivos) {
         empresas(db);
         bancos(db);
         contasPequenosBancos(db);
+        demoFamiliaFibra(db);
         carteiras(db);
         instrucoes(db);
         parametros(db, pastaArquivos);

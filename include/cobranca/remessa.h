@@ -221,6 +221,26 @@ inline constexpr ColunaTitulo kColunasTitulo[] = {
     {"VALOR_COBRANCA_CAUCIONADA",     TipoColunaTitulo::Centavos,   17, true},
     {"QTDE_COBRANCA_DESCONTADA",      TipoColunaTitulo::Digitos,     6, true},
     {"VALOR_COBRANCA_DESCONTADA",     TipoColunaTitulo::Centavos,   17, true},
+    // Correspondent banks, the sender's branch, the guarantor's address and the invoice.
+    {"CODIGO_BANCO",                  TipoColunaTitulo::Digitos,     3, true},
+    {"PARAMETRO_CODIGO_BANCO",        TipoColunaTitulo::Digitos,     3, true},
+    {"NOSSO_NUMERO_BRADESCO",         TipoColunaTitulo::Texto,      13, true},
+    {"CARTEIRA_REMESSA",              TipoColunaTitulo::Digitos,     3, true},
+    {"TIPO_CARTEIRA",                 TipoColunaTitulo::Texto,       1, true},
+    {"PORCENTAGEM_MULTA_4C",          TipoColunaTitulo::Centavos,   13, true},
+    {"TIPO_INSCRICAO_SACADOR",        TipoColunaTitulo::Digitos,     2, true},
+    {"TIPO_INSCRICAO_SACADOR2",       TipoColunaTitulo::Digitos,     2, true},
+    {"TIPO_INSCRICAO_AGENCIA",        TipoColunaTitulo::Digitos,     2, true},
+    {"INSCRICAO_AGENCIA",             TipoColunaTitulo::Digitos,    14, true},
+    {"NOME_BANCO",                    TipoColunaTitulo::Texto,      30, true},
+    {"LOGRADOURO_SACADOR",            TipoColunaTitulo::Texto,      40, true},
+    {"BAIRRO_SACADOR",                TipoColunaTitulo::Texto,      12, true},
+    {"CEP_SACADOR",                   TipoColunaTitulo::Digitos,     8, true},
+    {"CIDADE_SACADOR",                TipoColunaTitulo::Texto,      15, true},
+    {"ESTADO_SACADOR",                TipoColunaTitulo::Texto,       2, true},
+    {"NOTA_SAIDA",                    TipoColunaTitulo::Texto,      15, true},
+    {"VALOR_TOTAL_NOTA_FORMATADO",    TipoColunaTitulo::Centavos,   13, true},
+    {"DATA_EMISSAO_NOTA",             TipoColunaTitulo::DataDDMMAAAA, 8, true},
 };
 // clang-format on
 

@@ -110,7 +110,11 @@ void GeraRemessa(TF_ArquivoRemessaDetalhe& pedido, const Gerador& gerador) {
         const int seletor = pedido.rgLayout.ItemIndex;
         if (!gerador.seletoresAceitos.contains(seletor)) {
             arquivo.fecha();
-            Mensagem(seletor == 0 ? gerador.erroCnab240 : gerador.erroOutros, mtErro);
+            const QString& texto = seletor == 0 ? gerador.erroCnab240
+                                   : seletor == 2 && !gerador.erroCnab444.isEmpty()
+                                       ? gerador.erroCnab444
+                                       : gerador.erroOutros;
+            Mensagem(texto, mtErro);
             return;
         }
     }

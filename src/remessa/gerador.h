@@ -86,6 +86,8 @@ struct Gerador {
     // A first-row check before anything is written (an agreement the layout does not serve):
     // the refusal's text, shown as an error box over an empty file; empty when the row is fine.
     std::function<QString(Geracao&)> confere;
+    // Rejected value 2, for a bank that names the CNAB 444 layout; empty: erroOutros.
+    QString erroCnab444 = {};
 };
 
 void GeraRemessa(TF_ArquivoRemessaDetalhe& pedido, const Gerador& gerador);

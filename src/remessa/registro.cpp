@@ -84,6 +84,11 @@ Montagem Ultimos(int n, Montagem m) {
     return m;
 }
 
+Montagem Primeiros(int n, Montagem m) {
+    m.primeiros = n;
+    return m;
+}
+
 Registro Registro::com(const QString& novoNome, const QList<Campo>& trocas) const {
     Registro r{novoNome, largura, campos};
     for (const Campo& t : trocas) {

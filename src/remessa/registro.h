@@ -53,6 +53,8 @@ Montagem ComoVem(const QString& coluna);
 Montagem PorRegra(Regra regra, Montagem::Forma forma = Montagem::Forma::Exato, unsigned opcoes = 0);
 // The same, keeping only the last n characters first (a counter that outgrows its field).
 Montagem Ultimos(int n, Montagem m);
+// The same, keeping only the first n characters first (a rule's text cut like a column's).
+Montagem Primeiros(int n, Montagem m);
 
 struct Campo {
     int de;   // first position, from 1

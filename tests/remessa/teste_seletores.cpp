@@ -63,6 +63,12 @@ const QString kCnab240Exodus =
 const QString kOutrosExodus =
     "Layout não disponível para o Banco do Brasil com a utilização da Factoring FIDCS EXODUS.";
 
+// Only selector 1, and the bank's name in both texts.
+Seletores banco(const QString& nome) {
+    const QString outros = "Layout não disponível para o " + nome + ".";
+    return {"Layout \"CNAB240\" não disponível para o " + nome + ".", "", outros, outros};
+}
+
 const QMap<QString, Seletores>& tabela() {
     static const QMap<QString, Seletores> t{
         {"bradesco", {kCnab240Bradesco, "", "", kOutrosBradesco}},
@@ -71,6 +77,24 @@ const QMap<QString, Seletores>& tabela() {
         {"brasil", {kCnab240Brasil, "", kOutrosBrasil, kOutrosBrasil}},
         {"brasil_cbr641_7pos", {kCnab240Brasil, "", kOutrosBrasil, kOutrosBrasil}},
         {"fidcs_exodus", {kCnab240Exodus, "", kOutrosExodus, kOutrosExodus}},
+        {"fibra", banco("Banco Fibra")},
+        {"fibra_v3", banco("Banco Fibra")},
+        {"fibra_v4", banco("Banco Fibra")},
+        {"fibra_v5", banco("Banco Fibra")},
+        {"industrial_brasil", banco("Banco Industrial do Brasil")},
+        {"industrial_brasilv2", banco("Banco Industrial do Brasil")},
+        {"industrial_brasilv3", banco("Banco Industrial do Brasil")},
+        {"pine", banco("Banco Pine S/A")},
+        {"voiter",
+         {"Layout \"CNAB240\" não disponível para o Banco Voiter.", "",
+          "Layout \"CNAB444\" não disponível para o Banco Voiter.",
+          "Layout não disponível para o Banco Voiter."}},
+        {"abc_brasil", banco("Banco ABC Brasil")},
+        {"abc_brasilv2", banco("Banco ABC Brasil")},
+        {"votorantim", banco("Banco Votorantim")},
+        {"banconordeste", banco("Banco do Nordeste")},
+        {"rendimento", banco("Banco Rendimento")},
+        {"rendimento_v2", banco("Banco Rendimento")},
     };
     return t;
 }
