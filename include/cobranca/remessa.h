@@ -219,6 +219,30 @@ inline constexpr ColunaTitulo kColunasTitulo[] = {
     {"VALOR_COBRANCA_CAUCIONADA",     TipoColunaTitulo::Centavos,   17, true},
     {"QTDE_COBRANCA_DESCONTADA",      TipoColunaTitulo::Digitos,     6, true},
     {"VALOR_COBRANCA_DESCONTADA",     TipoColunaTitulo::Centavos,   17, true},
+    // Caixa, Sicredi, Banestes and Paulista: the title's key (its boleto message), collection
+    // and protest flags, fine value, the guarantor's address, the bank's name and codes.
+    {"CHAVE",                         TipoColunaTitulo::Inteiro,     0, true},
+    {"COBRANCA_REGISTRADA",           TipoColunaTitulo::Inteiro,     0, true},
+    {"PROTESTAR",                     TipoColunaTitulo::Inteiro,     0, true},
+    {"VALOR_MULTA_FORMATADO",         TipoColunaTitulo::Centavos,   10, true},
+    {"DIAS_DEVOLUCAO",                TipoColunaTitulo::Digitos,     2, true},
+    {"DATA_MORA",                     TipoColunaTitulo::DataDDMMAA,  6, true},
+    {"CODIGO_CEDENTE_FORMATADO",      TipoColunaTitulo::Texto,       5, true},
+    {"DATA_INSTRUCAO",                TipoColunaTitulo::Digitos,     8, true},
+    {"CODIGO_CLIENTE",                TipoColunaTitulo::Digitos,     5, true},
+    {"LOGRADOURO_SACADOR",            TipoColunaTitulo::Texto,      45, true},
+    {"BAIRRO_SACADOR",                TipoColunaTitulo::Texto,      12, true},
+    {"CIDADE_SACADOR",                TipoColunaTitulo::Texto,      20, true},
+    {"CEP_SACADOR",                   TipoColunaTitulo::Digitos,     8, true},
+    {"ESTADO_SACADOR",                TipoColunaTitulo::Texto,       2, true},
+    {"NOME_BANCO",                    TipoColunaTitulo::Texto,      30, true},
+    {"TIPO_INSCRICAO_SACADOR",        TipoColunaTitulo::Digitos,     2, true},
+    {"TIPO_INSCRICAO_AGENCIA",        TipoColunaTitulo::Digitos,     2, true},
+    {"INSCRICAO_AGENCIA",             TipoColunaTitulo::Digitos,    14, true},
+    {"CODIGO_BANCO",                  TipoColunaTitulo::Digitos,     3, true},
+    {"NOSSO_NUMERO_BRADESCO",         TipoColunaTitulo::Texto,      12, true},
+    {"CARTEIRA_REMESSA",              TipoColunaTitulo::Digitos,     3, true},
+    {"SEQUENCIAL_TITULO_RECEBER",     TipoColunaTitulo::Inteiro,     0, true},
 };
 // clang-format on
 
