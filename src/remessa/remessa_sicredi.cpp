@@ -169,7 +169,7 @@ const Registro& Detalhe() {
         {121, 126, Z("DATA_VENCIMENTO")},
         {127, 139, Z("VALOR")},
         {140, 148, Brancos()},
-        {149, 149, Z("ESPECIE_BOLETO")},
+        {149, 149, Ultimos(1, Z("ESPECIE_BOLETO"))},
         {150, 150, PorRegra(aceite)},
         {151, 156, Z("DATA_EMISSAO")},
         {157, 158, PorRegra(protesto)},

@@ -63,6 +63,13 @@ const QString kCnab240Exodus =
 const QString kOutrosExodus =
     "Layout não disponível para o Banco do Brasil com a utilização da Factoring FIDCS EXODUS.";
 
+QString cnab240(const QString& banco) {
+    return "Layout \"CNAB240\" não disponível para o Banco " + banco + ".";
+}
+QString outros(const QString& banco) {
+    return "Layout não disponível para o Banco " + banco + ".";
+}
+
 const QMap<QString, Seletores>& tabela() {
     static const QMap<QString, Seletores> t{
         {"bradesco", {kCnab240Bradesco, "", "", kOutrosBradesco}},
@@ -71,6 +78,12 @@ const QMap<QString, Seletores>& tabela() {
         {"brasil", {kCnab240Brasil, "", kOutrosBrasil, kOutrosBrasil}},
         {"brasil_cbr641_7pos", {kCnab240Brasil, "", kOutrosBrasil, kOutrosBrasil}},
         {"fidcs_exodus", {kCnab240Exodus, "", kOutrosExodus, kOutrosExodus}},
+        {"caixa", {cnab240("Caixa"), "", outros("Caixa"), outros("Caixa")}},
+        {"caixav2", {cnab240("Caixa"), "", outros("Caixa"), outros("Caixa")}},
+        {"sicredi", {cnab240("Sicredi"), "", outros("Sicredi"), outros("Sicredi")}},
+        {"sicrediv1", {cnab240("Sicredi"), "", outros("Sicredi"), outros("Sicredi")}},
+        {"banestes", {cnab240("Banestes"), "", outros("Banestes"), outros("Banestes")}},
+        {"paulista", {cnab240("Paulista"), "", outros("Paulista"), outros("Paulista")}},
     };
     return t;
 }
