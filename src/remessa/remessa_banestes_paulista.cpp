@@ -7,6 +7,7 @@
 #include "frame/formatacao.h"
 #include "frame/global_library.h"
 #include "remessa/gerador.h"
+#include "remessa/na_largura.h"
 #include "remessa/registro.h"
 
 namespace cobranca {
@@ -35,13 +36,13 @@ QString zeros(const QString& texto, int largura) {
 
 // clang-format off
 Registro cabecalho(const QList<Campo>& proprios) {
-    return Registro{"cabeçalho", 400, {
+    return NaLargura(Registro{"cabeçalho", 400, {
         {  1,  26, Literal("01REMESSA01COBRANCA       ")},
         { 47,  76, PorRegra(nomeCabecalho, F::S, kNome)},
         { 95, 100, Z("DATA_REMESSA")},
         {101, 394, Brancos()},
         {395, 400, Literal("000001")},
-    }}.com("cabeçalho", proprios);
+    }}.com("cabeçalho", proprios));
 }
 // clang-format on
 
@@ -91,7 +92,7 @@ const Registro& CabecalhoBanestes() {
 
 const Registro& DetalheBanestes() {
     // clang-format off
-    static const Registro r{"detalhe", 400, {
+    static const Registro r = NaLargura(Registro{"detalhe", 400, {
         {  1,   1, Literal("1")},
         {  2,  17, PorRegra(inscricaoBanestes)},
         { 18,  28, Z("CODIGO_EMPRESA_BANCO", 11)},
@@ -133,14 +134,14 @@ const Registro& DetalheBanestes() {
         {392, 393, Literal("00")},
         {394, 394, Literal("0")},
         {395, 400, PorRegra(sequencia, F::Z)},
-    }};
+    }});
     // clang-format on
     return r;
 }
 
 const Registro& InstrucaoAvalistaBanestes() {
     // clang-format off
-    static const Registro r{"instrução do sacador avalista", 400, {
+    static const Registro r = NaLargura(Registro{"instrução do sacador avalista", 400, {
         {  1,   1, Literal("1")},
         {  2,   3, Z("TIPO_INSCRICAO_EMPRESA", 2)},
         {  4,  17, Z("INSCRICAO_EMPRESA", 14)},
@@ -168,18 +169,18 @@ const Registro& InstrucaoAvalistaBanestes() {
         {259, 272, Z("INSCRICAO_EMPRESA", 14)},
         {273, 394, Brancos()},
         {395, 400, PorRegra(sequencia, F::Z)},
-    }};
+    }});
     // clang-format on
     return r;
 }
 
 const Registro& TrailerComum() {
     // clang-format off
-    static const Registro r{"trailer", 400, {
+    static const Registro r = NaLargura(Registro{"trailer", 400, {
         {  1,   1, Literal("9")},
         {  2, 394, Brancos()},
         {395, 400, PorRegra(sequencia, F::Z)},
-    }};
+    }});
     // clang-format on
     return r;
 }
@@ -274,7 +275,7 @@ const Registro& CabecalhoPaulista() {
 
 const Registro& DetalhePaulista() {
     // clang-format off
-    static const Registro r{"detalhe", 400, {
+    static const Registro r = NaLargura(Registro{"detalhe", 400, {
         {  1,   1, Literal("1")},
         {  2,  17, Brancos()},
         { 18,  31, Z("CODIGO_EMPRESA_BANCO", 14)},
@@ -314,14 +315,14 @@ const Registro& DetalhePaulista() {
         {392, 393, Brancos()},
         {394, 394, Literal("0")},
         {395, 400, PorRegra(sequencia, F::Z)},
-    }};
+    }});
     // clang-format on
     return r;
 }
 
 const Registro& MensagemPaulista() {
     // clang-format off
-    static const Registro r{"mensagem", 400, {
+    static const Registro r = NaLargura(Registro{"mensagem", 400, {
         {  1,   1, Literal("2")},
         {  2,   2, Literal("1")},
         {  3,  17, Brancos()},
@@ -330,7 +331,7 @@ const Registro& MensagemPaulista() {
         { 38, 387, PorRegra(mensagemPaulista)},
         {388, 394, Brancos()},
         {395, 400, PorRegra(sequencia, F::Z)},
-    }};
+    }});
     // clang-format on
     return r;
 }

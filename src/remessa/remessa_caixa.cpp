@@ -6,6 +6,7 @@
 #include "frame/formatacao.h"
 #include "remessa/gerador.h"
 #include "remessa/mensagem_boleto.h"
+#include "remessa/na_largura.h"
 #include "remessa/registro.h"
 
 namespace cobranca {
@@ -70,7 +71,7 @@ QString mensagem(Geracao& g) {
 
 const Registro& Cabecalho() {
     // clang-format off
-    static const Registro r{"cabeçalho", 400, {
+    static const Registro r = NaLargura(Registro{"cabeçalho", 400, {
         {  1,   1, Literal("0")},
         {  2,   2, Literal("1")},
         {  3,   9, Literal("REMESSA")},
@@ -85,14 +86,14 @@ const Registro& Cabecalho() {
         {101, 389, Brancos()},
         {390, 394, Z("NUMERO_REMESSA")},
         {395, 400, Literal("000001")},
-    }};
+    }});
     // clang-format on
     return r;
 }
 
 const Registro& Detalhe() {
     // clang-format off
-    static const Registro r{"detalhe", 400, {
+    static const Registro r = NaLargura(Registro{"detalhe", 400, {
         {  1,   1, Literal("1")},
         {  2,   3, Z("TIPO_INSCRICAO_EMPRESA", 2)},
         {  4,  17, Z("INSCRICAO_EMPRESA")},
@@ -137,14 +138,14 @@ const Registro& Detalhe() {
         {392, 393, PorRegra(prazo, F::Z)},
         {394, 394, Z("MOEDA")},
         {395, 400, PorRegra(sequencia, F::Z)},
-    }};
+    }});
     // clang-format on
     return r;
 }
 
 const Registro& RegistroMensagem() {
     // clang-format off
-    static const Registro r{"mensagem", 400, {
+    static const Registro r = NaLargura(Registro{"mensagem", 400, {
         {  1,   1, Literal("2")},
         {  2,   3, Z("TIPO_INSCRICAO_EMPRESA", 2)},
         {  4,  17, Z("INSCRICAO_EMPRESA")},
@@ -162,41 +163,41 @@ const Registro& RegistroMensagem() {
         {143, 382, PorRegra(mensagem, F::Exato, SemAcentos)},
         {383, 394, Brancos()},
         {395, 400, PorRegra(sequencia, F::Z)},
-    }};
+    }});
     // clang-format on
     return r;
 }
 
 const Registro& Trailer() {
     // clang-format off
-    static const Registro r{"trailer", 400, {
+    static const Registro r = NaLargura(Registro{"trailer", 400, {
         {  1,   1, Literal("9")},
         {  2, 394, Brancos()},
         {395, 400, PorRegra(sequencia, F::Z)},
-    }};
+    }});
     // clang-format on
     return r;
 }
 
 const Registro& CabecalhoV2() {
-    static const Registro r = Cabecalho().com("cabeçalho v2", {
+    static const Registro r = NaLargura(Cabecalho().com("cabeçalho v2", {
                                                                   {31, 37, Z("CODIGO_EMPRESA_BANCO")},
                                                                   {38, 46, Brancos()},
                                                                   {101, 103, Literal("007")},
                                                                   {104, 389, Brancos()},
-                                                              });
+                                                              }));
     return r;
 }
 
 const Registro& DetalheV2() {
-    static const Registro r = Detalhe().com("detalhe v2", {
+    static const Registro r = NaLargura(Detalhe().com("detalhe v2", {
                                                               {18, 20, Literal("000")},
                                                               {21, 27, Z("CODIGO_EMPRESA_BANCO")},
                                                               {74, 77, Brancos()},
                                                               {78, 83, Z("DATA_MORA")},
                                                               {84, 84, Literal("0")},
                                                               {85, 106, Brancos()},
-                                                          });
+                                                          }));
     return r;
 }
 

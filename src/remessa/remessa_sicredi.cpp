@@ -7,6 +7,7 @@
 #include "frame/formatacao.h"
 #include "remessa/gerador.h"
 #include "remessa/mensagem_boleto.h"
+#include "remessa/na_largura.h"
 #include "remessa/registro.h"
 
 namespace cobranca {
@@ -72,17 +73,18 @@ QString tipoInscricaoCliente(Geracao& g) {
 }
 
 QString pagadorV1(Geracao& g) {
-    return CompletaZeros(g.texto(u"CODIGO_CLIENTE"_s), 5);
+    return CompletaZeros(g.texto(u"CODIGO_CLIENTE"_s), 5).left(5);
 }
 QString pagadorV2(Geracao& g) {
     return CompletaZeros(g.texto(u"CODIGO_CLIENTE"_s).right(5), 5);
 }
 QString avalistaV1(Geracao& g) {
-    return CompletaZeros(g.texto(u"INSCRICAO_EMPRESA"_s), 14);
+    return CompletaZeros(g.texto(u"INSCRICAO_EMPRESA"_s), 14).left(14);
 }
 QString avalistaV2(Geracao& g) {
     const QString proprio = g.texto(u"INSCRICAO_EMPRESA_SACADOR"_s);
-    return CompletaZeros(proprio.isEmpty() ? g.texto(u"INSCRICAO_EMPRESA"_s) : proprio, 14);
+    return CompletaZeros(proprio.isEmpty() ? g.texto(u"INSCRICAO_EMPRESA"_s) : proprio, 14)
+        .left(14);
 }
 
 QString pagadorEAvalista(Geracao& g, Regra pagador, Regra avalista) {
@@ -119,7 +121,7 @@ QString mensagemV2(Geracao& g) {
 
 const Registro& Cabecalho() {
     // clang-format off
-    static const Registro r{"cabeçalho", 400, {
+    static const Registro r = NaLargura(Registro{"cabeçalho", 400, {
         {  1,   1, Literal("0")},
         {  2,   2, Literal("1")},
         {  3,   9, Literal("REMESSA")},
@@ -135,14 +137,14 @@ const Registro& Cabecalho() {
         {118, 390, Brancos()},
         {391, 394, Literal("2.00")},
         {395, 400, Literal("000001")},
-    }};
+    }});
     // clang-format on
     return r;
 }
 
 const Registro& Detalhe() {
     // clang-format off
-    static const Registro r{"detalhe", 400, {
+    static const Registro r = NaLargura(Registro{"detalhe", 400, {
         {  1,   1, Literal("1")},
         {  2,   2, PorRegra(cobrancaRegistrada)},
         {  3,   3, PorRegra(registradaOuBranco)},
@@ -190,23 +192,22 @@ const Registro& Detalhe() {
         {327, 334, Z("CEP_CLIENTE")},
         {335, 394, PorRegra(pagadorEAvalistaV1)},
         {395, 400, PorRegra(sequencia, F::Z)},
-    }};
+    }});
     // clang-format on
     return r;
 }
 
 const Registro& DetalheV1() {
-    static const Registro r =
-        Detalhe().com("detalhe v1", {
+    static const Registro r = NaLargura(Detalhe().com("detalhe v1", {
                                         {111, 120, Z("NUMERO_TITULO", 10)},
                                         {335, 394, PorRegra(pagadorEAvalistaV2)},
-                                    });
+                                    }));
     return r;
 }
 
 const Registro& RegistroMensagem() {
     // clang-format off
-    static const Registro r{"mensagem", 400, {
+    static const Registro r = NaLargura(Registro{"mensagem", 400, {
         {  1,   1, Literal("2")},
         {  2,  12, Brancos()},
         { 13,  21, PorRegra(nossoNumero)},
@@ -214,14 +215,14 @@ const Registro& RegistroMensagem() {
         {342, 351, Z("NUMERO_TITULO", 10)},
         {352, 394, Brancos()},
         {395, 400, PorRegra(sequencia, F::Z)},
-    }};
+    }});
     // clang-format on
     return r;
 }
 
 const Registro& RegistroMensagemV1() {
-    static const Registro r = RegistroMensagem().com(
-        "mensagem v1", {{22, 341, PorRegra(mensagemV2, F::Exato, SemAcentos)}});
+    static const Registro r = NaLargura(RegistroMensagem().com(
+        "mensagem v1", {{22, 341, PorRegra(mensagemV2, F::Exato, SemAcentos)}}));
     return r;
 }
 
@@ -231,7 +232,7 @@ QString nossoNumero15(Geracao& g) {
 
 const Registro& Avalista() {
     // clang-format off
-    static const Registro r{"sacador avalista", 400, {
+    static const Registro r = NaLargura(Registro{"sacador avalista", 400, {
         {  1,   1, Literal("6")},
         {  2,  16, PorRegra(nossoNumero15)},
         { 17,  26, PorRegra(numeroTituloDoSegundo)},
@@ -244,22 +245,22 @@ const Registro& Avalista() {
         {160, 161, S("ESTADO_SACADOR", 2, kNome)},
         {162, 394, Brancos()},
         {395, 400, PorRegra(sequencia, F::Z)},
-    }};
+    }});
     // clang-format on
     return r;
 }
 
 const Registro& AvalistaV1() {
-    static const Registro r = Avalista().com("sacador avalista v1", {
+    static const Registro r = NaLargura(Avalista().com("sacador avalista v1", {
                                                                         {27, 31, PorRegra(pagadorV2)},
                                                                         {32, 45, PorRegra(avalistaV2)},
-                                                                    });
+                                                                    }));
     return r;
 }
 
 const Registro& Desconto() {
     // clang-format off
-    static const Registro r{"desconto", 400, {
+    static const Registro r = NaLargura(Registro{"desconto", 400, {
         {  1,   1, Literal("7")},
         {  2,  16, PorRegra(nossoNumero15)},
         { 17,  26, PorRegra(numeroTituloDoSegundo)},
@@ -272,27 +273,26 @@ const Registro& Desconto() {
         { 85,  97, Zeros()},
         { 98, 394, Brancos()},
         {395, 400, PorRegra(sequencia, F::Z)},
-    }};
+    }});
     // clang-format on
     return r;
 }
 
 const Registro& DescontoV1() {
-    static const Registro r =
-        Desconto().com("desconto v1", {{27, 40, PorRegra(avalistaV2)}});
+    static const Registro r = NaLargura(Desconto().com("desconto v1", {{27, 40, PorRegra(avalistaV2)}}));
     return r;
 }
 
 const Registro& Trailer() {
     // clang-format off
-    static const Registro r{"trailer", 400, {
+    static const Registro r = NaLargura(Registro{"trailer", 400, {
         {  1,   1, Literal("9")},
         {  2,   2, Literal("1")},
         {  3,   5, Literal("748")},
         {  6,  10, Z("CODIGO_CEDENTE")},
         { 11, 394, Brancos()},
         {395, 400, PorRegra(sequencia, F::Z)},
-    }};
+    }});
     // clang-format on
     return r;
 }
