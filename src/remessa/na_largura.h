@@ -11,6 +11,7 @@ inline Registro NaLargura(Registro r) {
     for (Campo& c : r.campos) {
         Montagem& m = c.montagem;
         if (m.forma != Montagem::Forma::Z && m.forma != Montagem::Forma::S) continue;
+        if (m.ultimos > 0 && m.ultimos <= c.largura()) continue;  // already its last n
         if (m.primeiros == 0 || m.primeiros > c.largura()) m.primeiros = c.largura();
     }
     return r;
