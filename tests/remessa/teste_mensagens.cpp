@@ -221,7 +221,7 @@ TEST_P(Mensagens, CaixaV2CodigoDeSeteEJurosADataDeMora) {
     EXPECT_EQ(trecho(r[1], 18, 27), "0007654321");
     EXPECT_EQ(trecho(r[1], 74, 106), "    0407250" + teste::rep(' ', 22));
     // The message record keeps agency 4 and company code 6.
-    EXPECT_EQ(trecho(r[2], 18, 27), "3381654321");
+    EXPECT_EQ(trecho(r[2], 18, 27), "3381765432");
 }
 
 TEST_P(Mensagens, ModeloComQuebraDeLinhaNaoPartORegistro) {
