@@ -934,6 +934,50 @@ void demoFamiliaFibra(QSqlDatabase& db) {
 
 }  // namespace
 
+// Banestes and Banco Paulista, with an account, wallet and species each; a Caixa account
+// whose returns the second Caixa importer reads.
+void demoFamiliaMensagens(QSqlDatabase& db) {
+    Insercao banco(db, "KORVA_FIN.BANCO",
+                   {"CODIGO_BANCO", "NOME", "DIGITO", "RETORNO_COBRANCA_ELETRONICA",
+                    "PREFIXO_RETORNO", "EXTENSAO_RETORNO", "OBSERVACAO_BOLETO"});
+    banco({21, "Banestes", "3", "ex_importa_retorno_cobranca_banestes", "BNT", "RET", nulo()});
+    banco({611, "Paulista", "1", "ex_importa_retorno_cobranca_paulista", "BPA", "RET", nulo()});
+
+    Insercao agencia(db, "KORVA_FIN.AGENCIA",
+                     {"SEQUENCIAL_AGENCIA", "CODIGO_BANCO", "CODIGO_AGENCIA", "DIGITO", "NOME"});
+    agencia({300, 21, 101, "", "VITÓRIA CENTRO"});
+    agencia({301, 611, 1, "", "PAULISTA"});
+
+    Insercao conta(db, "KORVA_FIN.CONTA_CORRENTE",
+                   {"SEQUENCIAL_CONTA_CORRENTE", "CODIGO_EMPRESA", "SEQUENCIAL_AGENCIA",
+                    "NUMERO_CONTA", "DIGITO", "NOME", "ATIVA", "CODIGO_EMPRESA_BANCO",
+                    "IDENTIFICACAO_EMPRESA_COBRANCA", "CODIGO_CEDENTE", "POSTO_AGENCIA",
+                    "TIPO_REMESSA", "LAYOUT_REMESSA", "LAYOUT_RETORNO", "PREFIXO_RETORNO",
+                    "EXTENSAO_RETORNO", "VALIDA_PREFIXO_EXT_RETORNO", "RETORNO_DATA_BAIXA_TITULO"});
+    conta({300, demo::kEmpresa, 300, 1234567, "8", "BANESTES COBRANÇA", "S", qlonglong(12345678901),
+           "12345678901", nulo(), nulo(), "QM", 1, 1, "BNT", "RET", 0, "M"});
+    conta({301, demo::kEmpresa, 301, 76543, "2", "PAULISTA COBRANÇA", "S", 7654321, "7654321",
+           nulo(), nulo(), "QM", 1, 1, "BPA", "RET", 0, "M"});
+    Insercao contaImportador(
+        db, "KORVA_FIN.CONTA_CORRENTE",
+        {"SEQUENCIAL_CONTA_CORRENTE", "CODIGO_EMPRESA", "SEQUENCIAL_AGENCIA", "NUMERO_CONTA",
+         "DIGITO", "NOME", "ATIVA", "VALIDA_PREFIXO_EXT_RETORNO", "RETORNO_COBRANCA_ELETRONICA"});
+    contaImportador({302, demo::kEmpresa, 5, 3002, "5", "CAIXA COBRANÇA (CÓDIGO DE 7)", "S", 0,
+                     "ex_importa_retorno_cobranca_caixav2"});
+
+    Insercao carteira(
+        db, "KORVA_FIN.CARTEIRA",
+        {"ID_CARTEIRA", "CODIGO_BANCO", "DESCRICAO", "CARTEIRA_REMESSA", "CARTEIRA_IMPRESSAO",
+         "VARIACAO", "TIPO_CARTEIRA", "IMPRIME_BOLETO", "TIPO_COBRANCA", "DIAS_PROTESTO"});
+    carteira({300, 21, "COBRANÇA SIMPLES", "1", "1", nulo(), "D", 1, 0, 0});
+    carteira({301, 611, "COBRANÇA SIMPLES 09", "9", "09", nulo(), "D", 1, 0, 0});
+    Insercao especie(db, "KORVA_FIN.ESPECIE_COBRANCA",
+                     {"ID_ESPECIE_COBRANCA", "DESCRICAO", "CODIGO_BANCO", "ID_CARTEIRA",
+                      "ESPECIE_BOLETO", "ACEITE_COBRANCA"});
+    especie({300, "DUPLICATA MERCANTIL", 21, 300, "DM", "N"});
+    especie({301, "DUPLICATA MERCANTIL", 611, 301, "DM", "N"});
+}
+
 void carregaDemo(QSqlDatabase& db, const QString& pastaArquivos) {
     const std::vector<Titulo> lista = geraTitulos();
     if (!db.transaction()) throw ErroBanco(db.lastError().text());
@@ -947,6 +991,7 @@ void carregaDemo(QSqlDatabase& db, const QString& pastaArquivos) {
         parametros(db, pastaArquivos);
         clientes(db);
         titulos(db, lista);
+        demoFamiliaMensagens(db);
         if (!db.commit()) throw ErroBanco(db.lastError().text());
     } catch (...) {
         db.rollback();

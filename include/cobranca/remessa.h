@@ -233,14 +233,26 @@ inline constexpr ColunaTitulo kColunasTitulo[] = {
     {"TIPO_INSCRICAO_AGENCIA",        TipoColunaTitulo::Digitos,     2, true},
     {"INSCRICAO_AGENCIA",             TipoColunaTitulo::Digitos,    14, true},
     {"NOME_BANCO",                    TipoColunaTitulo::Texto,      30, true},
-    {"LOGRADOURO_SACADOR",            TipoColunaTitulo::Texto,      40, true},
+    {"LOGRADOURO_SACADOR",            TipoColunaTitulo::Texto,      45, true},
     {"BAIRRO_SACADOR",                TipoColunaTitulo::Texto,      12, true},
     {"CEP_SACADOR",                   TipoColunaTitulo::Digitos,     8, true},
-    {"CIDADE_SACADOR",                TipoColunaTitulo::Texto,      15, true},
+    {"CIDADE_SACADOR",                TipoColunaTitulo::Texto,      20, true},
     {"ESTADO_SACADOR",                TipoColunaTitulo::Texto,       2, true},
     {"NOTA_SAIDA",                    TipoColunaTitulo::Texto,      15, true},
     {"VALOR_TOTAL_NOTA_FORMATADO",    TipoColunaTitulo::Centavos,   13, true},
     {"DATA_EMISSAO_NOTA",             TipoColunaTitulo::DataDDMMAAAA, 8, true},
+    // Caixa, Sicredi, Banestes and Paulista: the title's key (its boleto message), collection
+    // and protest flags, fine value, the customer's code.
+    {"CHAVE",                         TipoColunaTitulo::Inteiro,     0, true},
+    {"COBRANCA_REGISTRADA",           TipoColunaTitulo::Inteiro,     0, true},
+    {"PROTESTAR",                     TipoColunaTitulo::Inteiro,     0, true},
+    {"VALOR_MULTA_FORMATADO",         TipoColunaTitulo::Centavos,   10, true},
+    {"DIAS_DEVOLUCAO",                TipoColunaTitulo::Digitos,     2, true},
+    {"DATA_MORA",                     TipoColunaTitulo::DataDDMMAA,  6, true},
+    {"CODIGO_CEDENTE_FORMATADO",      TipoColunaTitulo::Texto,       5, true},
+    {"DATA_INSTRUCAO",                TipoColunaTitulo::Digitos,     8, true},
+    {"CODIGO_CLIENTE",                TipoColunaTitulo::Digitos,     5, true},
+    {"SEQUENCIAL_TITULO_RECEBER",     TipoColunaTitulo::Inteiro,     0, true},
 };
 // clang-format on
 

@@ -271,6 +271,9 @@ int remessa(Contexto& ctx) {
         throw Falha(QStringLiteral("layout de remessa desconhecido: '%1'. Disponíveis: %2")
                         .arg(layout, layoutsDisponiveis(ctx)));
 
+    // Boleto texts come from the database (templates, stored messages) when one is named.
+    if (ctx.tem("db") || !qEnvironmentVariable("COBRANCA_DB").isEmpty()) ctx.conecta();
+
     cobranca::TF_ArquivoRemessaDetalhe pedido;
     pedido.qryRemessaCNAB400 = leTitulos(titulos);
     if (pedido.qryRemessaCNAB400.linhas.isEmpty()) throw Falha(titulos + ": nenhum título");

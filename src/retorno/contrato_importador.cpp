@@ -462,6 +462,7 @@ void ContratoImportador::GravaImportacao() {
 
 bool ContratoImportador::ImportaPeloNome() {
     descartadas_.clear();
+    ChaveContaImportador = 0;
     // Whatever ends the import early, the window shows the stored lines again.
     struct Restaura {
         ContratoImportador& i;
@@ -501,6 +502,7 @@ bool ContratoImportador::ImportaPeloNome() {
         }
         qint64 contaImportador = 0;
         nome = BuscaRetornoCobrancaConta(banco, numero.toLongLong(), contaImportador);
+        ChaveContaImportador = contaImportador;
     }
     const FnImportaRetorno importador = LocalizaImportador(nome);
     if (!importador) {

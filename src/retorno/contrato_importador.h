@@ -58,6 +58,8 @@ class ContratoImportador {
 
     QString ArquivoImportado;
     SeletorLayout rgLayout;
+    // The account whose importer was chosen by account number (0 when chosen by the bank).
+    qint64 ChaveContaImportador = 0;
     Progressao ProgressaoImportacao;
     // Lines (KORVA_FIN.ARQUIVO_RETORNO), log (LOG_RETORNO) and error rows (LOG_RETORNO_ERRO)
     // of the return.

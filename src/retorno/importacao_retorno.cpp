@@ -66,11 +66,23 @@ void ImportaRetorno(ContratoImportador& importacao, const LeiauteRetorno& leiaut
     const QString estrutura = ConfereEstrutura(leiaute, exame, nome);
     if (!estrutura.isEmpty()) recusa(importacao, estrutura);
 
-    if (!arquivo.seek(0))
-        throw Erro(QString("Não foi possível ler o arquivo %1: %2")
-                       .arg(importacao.ArquivoImportado, arquivo.errorString()));
-    LeitorLinhas linhas(arquivo);
+    auto volta = [&] {
+        if (!arquivo.seek(0))
+            throw Erro(QString("Não foi possível ler o arquivo %1: %2")
+                           .arg(importacao.ArquivoImportado, arquivo.errorString()));
+    };
     LeitorRetorno leitor(leiaute);
+    if (leiaute.valoresDoArquivo || leiaute.confereArquivo) {
+        QVariantHash valores;
+        if (leiaute.valoresDoArquivo) {
+            volta();
+            valores = ValoresDoArquivo(leiaute, arquivo, exame.utf8);
+        }
+        if (leiaute.confereArquivo && !leiaute.confereArquivo(importacao, valores)) return;
+        leitor.defineValoresArquivo(std::move(valores));
+    }
+    volta();
+    LeitorLinhas linhas(arquivo);
     // A line that cannot be resolved is dropped under the number of its first record.
     const SaidaLeitura saida{
         [&](LinhaLida&& lida) {

@@ -143,6 +143,7 @@ void LeitorRetorno::le(int numero, QStringView linha, const SaidaLeitura& saida)
     l.linha = numero;
     l.tipo = tipo;
     l.cabecalho = cabecalho_;
+    for (auto it = arquivo_.cbegin(); it != arquivo_.cend(); ++it) l.cabecalho.insert(it.key(), *it);
     leCampos(*tipo, linha, l);
     if (tipo->pedeComplemento)
         pendente_ = std::move(l);
@@ -302,6 +303,28 @@ QString ConfereEstrutura(const LeiauteRetorno& leiaute, const ExameArquivo& exam
     return {};
 }
 
+QVariantHash ValoresDoArquivo(const LeiauteRetorno& leiaute, QIODevice& origem, bool utf8) {
+    QVariantHash valores;
+    LeitorLinhas linhas(origem);
+    QByteArray bytes;
+    while (linhas.proxima(bytes)) {
+        const QString linha = DecodificaLinha(bytes, utf8);
+        const TipoRegistro* tipo = leiaute.tipoDe(linha);
+        if (!tipo || (tipo->papel != TipoRegistro::Papel::Cabecalho &&
+                      tipo->papel != TipoRegistro::Papel::Trailer))
+            continue;
+        QVariantHash deste;
+        try {
+            for (const CampoRetorno& c : tipo->campos)
+                deste.insert(QString::fromLatin1(c.destino.nome), converte(linha, c));
+        } catch (const Erro&) {
+            continue;
+        }
+        for (auto it = deste.cbegin(); it != deste.cend(); ++it) valores.insert(it.key(), *it);
+    }
+    return valores;
+}
+
 ArquivoLido AnalisaRetorno(const LeiauteRetorno& leiaute, QByteArrayView bytes) {
     ArquivoLido lido;
     QByteArray copia = bytes.toByteArray();
@@ -310,9 +333,13 @@ ArquivoLido AnalisaRetorno(const LeiauteRetorno& leiaute, QByteArrayView bytes) 
     const ExameArquivo exame = ExaminaArquivo(leiaute, origem);
     lido.recusa = ConfereEstrutura(leiaute, exame, QStringLiteral("(memória)"));
     if (!lido.recusa.isEmpty()) return lido;
+    LeitorRetorno leitor(leiaute);
+    if (leiaute.valoresDoArquivo) {
+        origem.seek(0);
+        leitor.defineValoresArquivo(ValoresDoArquivo(leiaute, origem, exame.utf8));
+    }
     origem.seek(0);
     LeitorLinhas linhas(origem);
-    LeitorRetorno leitor(leiaute);
     const SaidaLeitura saida{
         [&](LinhaLida&& l) { lido.linhas.push_back(std::move(l)); },
         [&](int n, const QString& motivo) { lido.descartadas.append({n, motivo}); }};

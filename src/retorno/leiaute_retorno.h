@@ -25,6 +25,7 @@ namespace cobranca {
 
 // A step of the staging pipeline, run against the database for one detail line.
 class PreparoLinha;
+class ContratoImportador;
 using Etapa = void (*)(PreparoLinha&);
 // A step the layout does not take.
 void PulaEtapa(PreparoLinha&);
@@ -92,6 +93,13 @@ struct LeiauteRetorno {
     EtapasImportacao etapas;
     // Set for the one importer whose export does not follow the family's name.
     QString exportacaoPropria;
+    // The headers' and trailers' values are read over the whole file before any line (the
+    // last record of each kind counts) and every detail sees them: for a bank whose details
+    // need what a record after them, or the last header, says.
+    bool valoresDoArquivo = false;
+    // Run after that first pass, before any line is staged; it may add values of its own
+    // (an account it settled with the user). False: the import ends with no line.
+    bool (*confereArquivo)(ContratoImportador& importacao, QVariantHash& valores) = nullptr;
 
     QString exportacao() const;
     const TipoRegistro* tipoDe(QStringView linha) const;
@@ -130,6 +138,8 @@ struct SaidaLeitura {
 class LeitorRetorno {
   public:
     explicit LeitorRetorno(const LeiauteRetorno& leiaute) : leiaute_(leiaute) {}
+    // Values of the whole file (ValoresDoArquivo) that every detail sees over its header's.
+    void defineValoresArquivo(QVariantHash valores) { arquivo_ = std::move(valores); }
     void le(int numero, QStringView linha, const SaidaLeitura& saida);
     // The end of the file: a detail still waiting for its complement is dropped.
     void termina(const SaidaLeitura& saida);
@@ -141,6 +151,7 @@ class LeitorRetorno {
 
     const LeiauteRetorno& leiaute_;
     QVariantHash cabecalho_;
+    QVariantHash arquivo_;
     std::optional<LinhaLida> pendente_;
     // The destinations' names of each kind, made once per file rather than once per field.
     QHash<const TipoRegistro*, QStringList> nomes_;
@@ -181,6 +192,10 @@ QString ConfereEstrutura(const LeiauteRetorno& leiaute, const ExameArquivo& exam
                          const QString& nomeArquivo);
 // A line's bytes as text: UTF-8 when the file is, else Windows-1252.
 QString DecodificaLinha(QByteArrayView bytes, bool utf8);
+// The first pass of a layout with valoresDoArquivo: the fields of its headers and trailers
+// over the whole file, the last record of each kind counting; a record that does not convert
+// gives nothing.
+QVariantHash ValoresDoArquivo(const LeiauteRetorno& leiaute, QIODevice& origem, bool utf8);
 
 // A whole file read through a layout: its detail lines and the lines it dropped, or why
 // the file as a whole is refused (then nothing is read).

@@ -95,6 +95,12 @@ const QMap<QString, Seletores>& tabela() {
         {"banconordeste", banco("Banco do Nordeste")},
         {"rendimento", banco("Banco Rendimento")},
         {"rendimento_v2", banco("Banco Rendimento")},
+        {"caixa", banco("Banco Caixa")},
+        {"caixav2", banco("Banco Caixa")},
+        {"sicredi", banco("Banco Sicredi")},
+        {"sicrediv1", banco("Banco Sicredi")},
+        {"banestes", banco("Banco Banestes")},
+        {"paulista", banco("Banco Paulista")},
     };
     return t;
 }
