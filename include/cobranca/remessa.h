@@ -26,6 +26,9 @@ struct TabelaMemoria {
     QStringList colunas;
     QList<QVariantList> linhas;
     qsizetype atual = 0;  // the current row; linhas.size() once past the last
+    // The query's parameters as the host opened it (CODIGO_BANCO of the correspondent-bank
+    // layouts); empty for a dataset that is no query.
+    QVariantMap parametros;
 
     void primeira() { atual = 0; }
     void proxima() {
@@ -219,6 +222,13 @@ inline constexpr ColunaTitulo kColunasTitulo[] = {
     {"VALOR_COBRANCA_CAUCIONADA",     TipoColunaTitulo::Centavos,   17, true},
     {"QTDE_COBRANCA_DESCONTADA",      TipoColunaTitulo::Digitos,     6, true},
     {"VALOR_COBRANCA_DESCONTADA",     TipoColunaTitulo::Centavos,   17, true},
+    // Itaú wallet kind, the parent company of the 444 header, and the correspondent bank.
+    {"TIPO_CARTEIRA",                 TipoColunaTitulo::Texto,       1, true},
+    {"NOME_EMPRESA_MAE",              TipoColunaTitulo::Texto,      30, true},
+    {"CODIGO_BANCO",                  TipoColunaTitulo::Digitos,     3, true},
+    {"DESC_BANCO",                    TipoColunaTitulo::Texto,      18, true},
+    {"DESC_BANCO_CORRESPONDENTE",     TipoColunaTitulo::Texto,      18, true},
+    {"PORCENTAGEM_MULTA_4C",          TipoColunaTitulo::Digitos,    13, true},
 };
 // clang-format on
 
