@@ -54,6 +54,11 @@ QString especieCitibank(Geracao& g) {
     return g.texto(u"ESPECIE_BOLETO"_s) == u"DM" ? u"02"_s : u"00"_s;
 }
 
+// One position: the collection kind is a number.
+QString tipoCobrancaCitibank(Geracao& g) {
+    return CompletaZeros(QString::number(g.inteiro(u"TIPO_COBRANCA"_s)), 1).right(1);
+}
+
 QString emissaoCitibank(Geracao& g) {
     return g.inteiro(u"IMPRIME_BOLETO"_s) == 1 ? u"07"_s : u"01"_s;
 }
@@ -124,6 +129,10 @@ QString bancoAgenciaRural(Geracao& g) {
 QString nossoNumeroRural(Geracao& g) {
     const QString n = g.texto(u"NOSSO_NUMERO"_s).trimmed();
     return CompletaZeros(Maiusculas(n.size() < 9 ? n.left(8) : n.right(8)), 8);
+}
+
+QString carteiraRural(Geracao& g) {
+    return CompletaEspacos(g.texto(u"CARTEIRA_IMPRESSAO"_s).left(1), 1);
 }
 
 QString emissaoRural(Geracao& g) {
@@ -252,7 +261,7 @@ const Registro& detalheCitibank() {
         { 83,  88, Literal("000000")},
         { 89, 101, Literal("0000000000000")},
         {102, 107, Brancos()},
-        {108, 108, Ultimos(1, Z("TIPO_COBRANCA"))},
+        {108, 108, PorRegra(tipoCobrancaCitibank)},
         {109, 110, Z("CODIGO_INSTRUCAO_COBRANCA")},
         {111, 120, S("NUMERO_TITULO", 10, EmMaiusculas)},
         {121, 126, Z("DATA_VENCIMENTO")},
@@ -511,12 +520,12 @@ const Registro& detalheRural() {
         { 37,  37, Brancos()},
         { 38,  62, S("SEU_NUMERO", 25, EmMaiusculas)},
         { 63,  70, PorRegra(nossoNumeroRural)},
-        { 71,  80, Z("CODIGO_EMPRESA_BANCO")},
+        { 71,  80, Ultimos(10, Z("CODIGO_EMPRESA_BANCO"))},
         { 81,  82, Brancos()},
         { 83,  84, Literal("02")},
         { 85,  98, Literal("00000000000000")},
         { 99, 107, Brancos()},
-        {108, 108, S("CARTEIRA_IMPRESSAO", 1)},
+        {108, 108, PorRegra(carteiraRural)},
         {109, 110, Z("CODIGO_INSTRUCAO_COBRANCA")},
         {111, 120, S("NUMERO_TITULO", 10, EmMaiusculas)},
         {121, 126, Z("DATA_VENCIMENTO")},
