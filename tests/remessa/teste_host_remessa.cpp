@@ -503,3 +503,20 @@ TEST_F(HostRemessa, DestinoQueNaoEArquivoComum) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "remessa anterior\r\n");
 }
+
+// Rural's header takes the company's name from its parameters and the bank code from the bank
+// row, both read from the database as the ERP reads them.
+TEST_F(HostRemessa, RuralLeEmpresaEBancoDoBancoDeDados) {
+    QTemporaryDir banco;
+    const Execucao d = teste::executaPrograma({"demo", banco.path()});
+    ASSERT_EQ(d.saida, 0) << d.err.toStdString();
+    const QString saida = caminho("RURAL.REM");
+    const Execucao e = teste::executaPrograma(
+        {"remessa", "--layout", "rural", "--titles", COBRANCA_DEMO_TITULOS, "--out", saida},
+        banco.path());
+    ASSERT_EQ(e.saida, 0) << e.err.toStdString();
+    const auto r = registros(saida);
+    ASSERT_EQ(r.size(), 12);
+    EXPECT_EQ(trecho(r[0], 47, 79), "KORVA DEMONSTRACAO LTDA       453");
+    EXPECT_EQ(trecho(r[1], 140, 142), "453");
+}
