@@ -1,4 +1,4 @@
-// The demo data set: one company with a branch, seven banks with their accounts, wallets and
+// The demo data set: one company with a branch, the banks with their accounts, wallets and
 // occurrence mappings, customers, a few hundred open titles, and a Bradesco return file for
 // some of them. Everything here is made up; check digits follow the public rules.
 
@@ -261,6 +261,61 @@ void contasPequenosBancos(QSqlDatabase& db) {
                0, QString("ex_importa_retorno_cobranca_") + c.importador});
         ++k;
     }
+}
+
+// Itaú's pledge portfolio (UBS Pactual) and the older banks: bank rows naming their return
+// importers, one agency, account, wallet and species each. Rural's remittance reads this
+// bank row and the company's parameters.
+void bancosItauLegados(QSqlDatabase& db) {
+    Insercao banco(db, "KORVA_FIN.BANCO",
+                   {"CODIGO_BANCO", "NOME", "DIGITO", "RETORNO_COBRANCA_ELETRONICA",
+                    "PREFIXO_RETORNO", "EXTENSAO_RETORNO"});
+    banco({208, "UBS Pactual", "1", "ex_importa_retorno_cobranca_ubspactual", "UBS", "RET"});
+    banco({356, "Real", "5", nulo(), nulo(), nulo()});
+    banco({453, "Rural", "0", "ex_importa_retorno_cobranca_rural", "RUR", "RET"});
+    banco({409, "Unibanco", "0", "ex_importa_retorno_cobranca_unibanco", "UNI", "RET"});
+    banco({745, "Citibank", "5", "ex_importa_retorno_cobranca_citibank", "CIT", "RET"});
+    banco({399, "HSBC", "9", "ex_importa_retorno_cobranca_hsbc", "HSBC", "RET"});
+
+    struct Conta {
+        int id;
+        int banco;
+        int agencia;
+        qint64 numero;
+        const char* digito;
+        const char* nome;
+        const char* identificacao;
+    };
+    const Conta contas[] = {
+        {201, 208, 1, 13579, "2", "UBS PACTUAL COBRANÇA", "00011357902"},
+        {202, 356, 401, 123456, "7", "REAL COBRANÇA", "0401012345607"},
+        {203, 453, 12, 86420, "3", "RURAL COBRANÇA", "00120008642030"},
+        {204, 409, 350, 246810, "4", "UNIBANCO COBRANÇA", "03502468104"},
+        {205, 745, 1, 1122334, "5", "CITIBANK COBRANÇA", "00011122334"},
+        {206, 399, 57, 12345, "6", "HSBC COBRANÇA", "00571234506"},
+    };
+    Insercao agencia(db, "KORVA_FIN.AGENCIA",
+                     {"SEQUENCIAL_AGENCIA", "CODIGO_BANCO", "CODIGO_AGENCIA", "DIGITO", "NOME"});
+    Insercao conta(db, "KORVA_FIN.CONTA_CORRENTE",
+                   {"SEQUENCIAL_CONTA_CORRENTE", "CODIGO_EMPRESA", "SEQUENCIAL_AGENCIA",
+                    "NUMERO_CONTA", "DIGITO", "NOME", "ATIVA", "IDENTIFICACAO_EMPRESA_COBRANCA",
+                    "VALIDA_PREFIXO_EXT_RETORNO", "RETORNO_COBRANCA_ELETRONICA"});
+    Insercao carteira(db, "KORVA_FIN.CARTEIRA",
+                      {"ID_CARTEIRA", "CODIGO_BANCO", "DESCRICAO", "CARTEIRA_REMESSA",
+                       "CARTEIRA_IMPRESSAO", "TIPO_CARTEIRA", "IMPRIME_BOLETO", "TIPO_COBRANCA"});
+    Insercao especie(db, "KORVA_FIN.ESPECIE_COBRANCA",
+                     {"ID_ESPECIE_COBRANCA", "DESCRICAO", "CODIGO_BANCO", "ID_CARTEIRA",
+                      "ESPECIE_BOLETO", "ACEITE_COBRANCA"});
+    for (const Conta& c : contas) {
+        agencia({c.id, c.banco, c.agencia, "", "CENTRO"});
+        conta({c.id, demo::kEmpresa, c.id, c.numero, c.digito, c.nome, "S", c.identificacao, 0,
+               nulo()});
+        carteira({c.id, c.banco, "COBRANÇA SIMPLES", "1", "1", "D", 1, 0});
+        especie({c.id, "DUPLICATA MERCANTIL", c.banco, c.id, "DM", "N"});
+    }
+    // Itaú's pledged receivables come back in the UBS Pactual file.
+    conta({200, demo::kEmpresa, 3, 24680, "1", "ITAÚ CAUÇÃO (UBS PACTUAL)", "S", nulo(), 0,
+           "ex_importa_retorno_cobranca_ubspactual"});
 }
 
 void carteiras(QSqlDatabase& db) {
@@ -986,6 +1041,7 @@ void carregaDemo(QSqlDatabase& db, const QString& pastaArquivos) {
         bancos(db);
         contasPequenosBancos(db);
         demoFamiliaFibra(db);
+        bancosItauLegados(db);
         carteiras(db);
         instrucoes(db);
         parametros(db, pastaArquivos);

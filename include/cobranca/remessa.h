@@ -26,6 +26,9 @@ struct TabelaMemoria {
     QStringList colunas;
     QList<QVariantList> linhas;
     qsizetype atual = 0;  // the current row; linhas.size() once past the last
+    // The query's parameters as the host opened it (CODIGO_BANCO of the correspondent-bank
+    // layouts); empty for a dataset that is no query.
+    QVariantMap parametros;
 
     void primeira() { atual = 0; }
     void proxima() {
@@ -253,6 +256,10 @@ inline constexpr ColunaTitulo kColunasTitulo[] = {
     {"DATA_INSTRUCAO",                TipoColunaTitulo::Digitos,     8, true},
     {"CODIGO_CLIENTE",                TipoColunaTitulo::Digitos,     5, true},
     {"SEQUENCIAL_TITULO_RECEBER",     TipoColunaTitulo::Inteiro,     0, true},
+    // The parent company of the Itaú 444 header; the bank names of the correspondent layout.
+    {"NOME_EMPRESA_MAE",              TipoColunaTitulo::Texto,      30, true},
+    {"DESC_BANCO",                    TipoColunaTitulo::Texto,      18, true},
+    {"DESC_BANCO_CORRESPONDENTE",     TipoColunaTitulo::Texto,      18, true},
 };
 // clang-format on
 

@@ -275,12 +275,30 @@ int remessa(Contexto& ctx) {
     if (ctx.tem("db") || !qEnvironmentVariable("COBRANCA_DB").isEmpty()) ctx.conecta();
 
     cobranca::TF_ArquivoRemessaDetalhe pedido;
-    pedido.qryRemessaCNAB400 = leTitulos(titulos);
-    if (pedido.qryRemessaCNAB400.linhas.isEmpty()) throw Falha(titulos + ": nenhum título");
+    // The legacy layouts read their own dataset: the file fills the one the generator reads.
+    const QVariantMap conjuntos =
+        chamaServico(ctx, "remessaConjuntos", {{"layout", layout}}, false);
+    const QString conjunto = conjuntos.value("conjunto").toString();
+    TabelaMemoria& dados = conjunto == "Q_ArquivoItau"   ? pedido.Q_ArquivoItau
+                           : conjunto == "Q_ArquivoReal" ? pedido.Q_ArquivoReal
+                                                         : pedido.qryRemessaCNAB400;
+    dados = leTitulos(titulos);
+    if (dados.linhas.isEmpty()) throw Falha(titulos + ": nenhum título");
     // The generator cuts and pads what it gets: a value that does not fit its column is
     // refused here, so that no other amount or date reaches the bank.
-    const QString problema = cobranca::ConfereTitulos(pedido.qryRemessaCNAB400);
+    const QString problema = cobranca::ConfereTitulos(dados, conjunto);
     if (!problema.isEmpty()) throw Falha(titulos + ": " + problema);
+    // What the ERP reads from its database (the company's name, the bank) comes from it here.
+    if (!conjuntos.value("doBanco").toStringList().isEmpty()) {
+        const QVariantMap doBanco = chamaServico(ctx, "remessaDadosBanco", {{"layout", layout}});
+        auto preenche = [&](TabelaMemoria& t, const QString& nome) {
+            const QVariantMap m = doBanco.value(nome).toMap();
+            t.colunas = m.value("colunas").toStringList();
+            for (const QVariant& linha : m.value("linhas").toList()) t.linhas << linha.toList();
+        };
+        preenche(pedido.Q_Parametros, "Q_Parametros");
+        preenche(pedido.Q_Banco, "Q_Banco");
+    }
     pedido.rgLayout.ItemIndex = seletor;
 
     // The generator writes a hidden name beside the destination; only a finished file takes
@@ -332,12 +350,12 @@ int remessa(Contexto& ctx) {
                      {"arquivo", caminho},
                      {"bytes", QFileInfo(caminho).size()},
                      {"registros", contaRegistros(caminho)},
-                     {"titulos", pedido.qryRemessaCNAB400.linhas.size()},
-                     {"totalCentavos", totalCentavos(pedido.qryRemessaCNAB400)}});
+                     {"titulos", dados.linhas.size()},
+                     {"totalCentavos", totalCentavos(dados)}});
         return Feito;
     }
     std::cout << "Remessa " << layout.toStdString() << " gravada em " << caminho.toStdString()
-              << " (" << pedido.qryRemessaCNAB400.linhas.size() << " títulos, "
+              << " (" << dados.linhas.size() << " títulos, "
               << QFileInfo(caminho).size() << " bytes)\n";
     return Feito;
 }

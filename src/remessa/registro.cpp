@@ -156,7 +156,8 @@ const QList<LayoutRegistrado>& LayoutsRegistrados() {
 }
 
 RegistraLayout::RegistraLayout(const QString& nome, int banco, const QString& nomeBanco,
-                               const Gerador& gerador, QList<const Registro*> registros) {
+                               const Gerador& gerador, QList<const Registro*> registros,
+                               QStringList conjuntosDoBanco) {
     LeiauteCatalogado c;
     c.sentido = LeiauteCatalogado::Sentido::Remessa;
     c.nome = nome;
@@ -167,7 +168,7 @@ RegistraLayout::RegistraLayout(const QString& nome, int banco, const QString& no
         if (!c.larguras.contains(r->largura)) c.larguras.append(r->largura);
     c.seletores = gerador.seletoresAceitos;
     CatalogaLeiaute(std::move(c));
-    registrados().append({nome, std::move(registros), banco, &gerador});
+    registrados().append({nome, std::move(registros), banco, &gerador, std::move(conjuntosDoBanco)});
 }
 
 }  // namespace cobranca

@@ -87,12 +87,15 @@ struct LayoutRegistrado {
     QList<const Registro*> registros;
     int banco = 0;
     const Gerador* gerador = nullptr;
+    // Datasets besides its own that the host reads from the database (Q_Parametros, Q_Banco).
+    QStringList conjuntosDoBanco;
 };
 const QList<LayoutRegistrado>& LayoutsRegistrados();
 // A static of each layout file registers its tables; the layout catalogue learns of it too.
 struct RegistraLayout {
     RegistraLayout(const QString& nome, int banco, const QString& nomeBanco,
-                   const Gerador& gerador, QList<const Registro*> registros);
+                   const Gerador& gerador, QList<const Registro*> registros,
+                   QStringList conjuntosDoBanco = {});
 };
 
 }  // namespace cobranca

@@ -246,6 +246,10 @@ void ContratoImportador::RegistraDescarte(int linha, const QString& motivo) {
     descartadas_.append({linha, motivo});
 }
 
+void ContratoImportador::RegistraErroImportacao(int linha, const QString& mensagem) {
+    errosImportacao_.append({linha, mensagem});
+}
+
 // Lookups ---------------------------------------------------------------------------------
 
 template <typename F>
@@ -463,6 +467,7 @@ void ContratoImportador::GravaImportacao() {
 bool ContratoImportador::ImportaPeloNome() {
     descartadas_.clear();
     ChaveContaImportador = 0;
+    errosImportacao_.clear();
     // Whatever ends the import early, the window shows the stored lines again.
     struct Restaura {
         ContratoImportador& i;
@@ -618,6 +623,12 @@ void ContratoImportador::GravaLog() {
     for (int i = cdsErros.quantidade() - 1; i >= 0; --i) {
         cdsErros.vaiPara(i);
         if (chave(cdsErros.valor("ID_LOG_RETORNO")) == log) cdsErros.exclui();
+    }
+    for (const LinhaDescartada& e : errosImportacao_) {
+        cdsErros.acrescenta();
+        cdsErros.defineValor("LINHA", e.linha);
+        cdsErros.defineValor("MENSAGEM", e.motivo.left(4000));
+        cdsErros.posta();
     }
     for (const LinhaDescartada& d : descartadas_) {
         cdsErros.acrescenta();

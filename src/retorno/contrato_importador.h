@@ -110,6 +110,11 @@ class ContratoImportador {
     const QList<LinhaDescartada>& LinhasDescartadas() const { return descartadas_; }
     void RegistraDescarte(int linha, const QString& motivo);
     void LimpaDescartes() { descartadas_.clear(); }
+    // Error rows an importer raises for lines it staged (a rejected instruction). They are
+    // written with the import's log row, in the transaction that stores the lines, so that
+    // the first import of a return shows them too.
+    void RegistraErroImportacao(int linha, const QString& mensagem);
+    const QList<LinhaDescartada>& ErrosImportacao() const { return errosImportacao_; }
 
     // The lookups of one run (an import, a processing run) share one context: statements
     // prepared once, bank-number indexes built once. Outside a run each lookup has its own.
@@ -138,6 +143,7 @@ class ContratoImportador {
 
     std::unique_ptr<ContextoImportacao> contexto_;
     QList<LinhaDescartada> descartadas_;
+    QList<LinhaDescartada> errosImportacao_;
     QElapsedTimer eventos_;
 };
 

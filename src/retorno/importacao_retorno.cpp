@@ -132,6 +132,7 @@ void PreparoLinha::resolve() {
     executa(e.dadosTitulo, EtapaDadosTitulo, *this);
     executa(e.execucao, EtapaExecucao, *this);
     linha_.posta();
+    executa(e.aposPostar, nullptr, *this);
 }
 
 QVariant PreparoLinha::valor(const QString& nome) const {

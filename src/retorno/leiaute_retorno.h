@@ -39,6 +39,7 @@ struct EtapasImportacao {
     Etapa motivos = nullptr;      // MOTIVO_REJEICAO from the reason table
     Etapa dadosTitulo = nullptr;  // the title's data (BuscaDadosTitulo, every switch on)
     Etapa execucao = nullptr;     // EXECUTA_RET_INSTRUCAO / EXECUTA_MOV_BANCARIO
+    Etapa aposPostar = nullptr;   // after the line is posted (an error row it raises); none
 };
 
 // What an rgLayout item does with the file.

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include "comum/programa.h"
@@ -155,19 +156,43 @@ TEST_F(HostRemessa, TitulosDeDemonstracaoEmCsv) {
 }
 
 // The one demo titles file serves every registered generator, under every selector it takes.
+// The legacy layouts read their own dataset from the demo file beside it, and a layout that
+// reads the database's datasets reads the demo database.
 TEST_F(HostRemessa, CadaGeradorGravaOArquivoDosTitulosDeDemonstracao) {
+    const QDir demo = QFileInfo(COBRANCA_DEMO_TITULOS).dir();
+    const QMap<QString, std::pair<QString, int>> arquivos{
+        {"qryRemessaCNAB400", {COBRANCA_DEMO_TITULOS, 12}},  // ten titles, header, trailer
+        {"Q_ArquivoItau", {demo.filePath("arquivo_itau.csv"), 4}},
+        {"Q_ArquivoReal", {demo.filePath("arquivo_real.csv"), 6}}};
+    QTemporaryDir banco;
+    bool bancoCriado = false;
     for (const cobranca::LayoutRegistrado& l : cobranca::LayoutsRegistrados()) {
         QList<int> larguras;
         for (const cobranca::Registro* r : l.registros) larguras << r->largura;
-        for (int seletor : l.gerador->seletoresAceitos) {
+        ASSERT_TRUE(arquivos.contains(l.gerador->nomeDados)) << l.nome.toStdString();
+        const auto [titulos, minimo] = arquivos.value(l.gerador->nomeDados);
+        QString servidor;
+        if (!l.conjuntosDoBanco.isEmpty()) {
+            if (!bancoCriado) {
+                const Execucao d = teste::executaPrograma({"demo", banco.path()});
+                ASSERT_EQ(d.saida, 0) << d.err.toStdString();
+                bancoCriado = true;
+            }
+            servidor = banco.path();
+        }
+        const QList<int> seletores =
+            l.gerador->seletoresAceitos.isEmpty() ? QList<int>{1} : l.gerador->seletoresAceitos;
+        for (int seletor : seletores) {
             SCOPED_TRACE(l.nome.toStdString() + " seletor " + std::to_string(seletor));
             const QString saida = caminho(l.nome + QString::number(seletor) + ".rem");
-            const Execucao e = executa({"--layout", l.nome, "--titles", COBRANCA_DEMO_TITULOS,
-                                        "--out", saida, "--selector", QString::number(seletor)});
+            const Execucao e = teste::executaPrograma(
+                {"remessa", "--layout", l.nome, "--titles", titulos, "--out", saida,
+                 "--selector", QString::number(seletor)},
+                servidor);
             ASSERT_EQ(e.saida, 0) << e.err.toStdString();
             EXPECT_TRUE(e.err.isEmpty()) << e.err.toStdString();
             const auto r = registros(saida);
-            EXPECT_GE(r.size(), 12);  // ten titles, a header and a trailer at least
+            EXPECT_GE(r.size(), minimo);
             for (const QByteArray& x : r)
                 EXPECT_TRUE(larguras.contains(x.size()))
                     << x.size() << ": " << x.left(20).toStdString();
@@ -477,4 +502,21 @@ TEST_F(HostRemessa, DestinoQueNaoEArquivoComum) {
     QFile f(alvo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "remessa anterior\r\n");
+}
+
+// Rural's header takes the company's name from its parameters and the bank code from the bank
+// row, both read from the database as the ERP reads them.
+TEST_F(HostRemessa, RuralLeEmpresaEBancoDoBancoDeDados) {
+    QTemporaryDir banco;
+    const Execucao d = teste::executaPrograma({"demo", banco.path()});
+    ASSERT_EQ(d.saida, 0) << d.err.toStdString();
+    const QString saida = caminho("RURAL.REM");
+    const Execucao e = teste::executaPrograma(
+        {"remessa", "--layout", "rural", "--titles", COBRANCA_DEMO_TITULOS, "--out", saida},
+        banco.path());
+    ASSERT_EQ(e.saida, 0) << e.err.toStdString();
+    const auto r = registros(saida);
+    ASSERT_EQ(r.size(), 12);
+    EXPECT_EQ(trecho(r[0], 47, 79), "KORVA DEMONSTRACAO LTDA       453");
+    EXPECT_EQ(trecho(r[1], 140, 142), "453");
 }

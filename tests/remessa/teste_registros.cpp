@@ -7,6 +7,7 @@
 
 #include "cobranca/exportacoes.h"
 #include "cobranca/remessa.h"
+#include "remessa/gerador.h"
 #include "remessa/registro.h"
 
 using namespace cobranca;
@@ -98,6 +99,8 @@ TEST(Registros, DerivarTrocaOsCamposCobertos) {
 TEST(Registros, ColunasDosLayoutsEstaoNoVocabularioDosTitulos) {
     using F = Montagem::Forma;
     for (const LayoutRegistrado& l : LayoutsRegistrados()) {
+        // The legacy layouts read datasets of their own, with their own column names.
+        if (l.gerador->nomeDados != QLatin1String("qryRemessaCNAB400")) continue;
         for (const Registro* r : l.registros) {
             for (const Campo& c : r->campos) {
                 const Montagem& m = c.montagem;

@@ -47,6 +47,27 @@ QVariantMap linhaComTodoOVocabulario() {
     return l;
 }
 
+// The legacy layouts' own datasets and the database's, each with one row of every column
+// they read.
+void conjuntosProprios(TF_ArquivoRemessaDetalhe& p) {
+    QVariantMap legado;
+    for (const char* c :
+         {"NOME_EMPRESA", "INSCRICAO", "PREFIXO_AGENCIA", "CONTA", "DIGITO_CONTA_CORRENTE",
+          "SEQUENCIAL_TITULO_RECEBER", "NUMERO_TITULO_BANCO", "CARTEIRA", "TIPO_CARTEIRA",
+          "CODIGO_INSTRUCAO_COBRANCA", "NUMERO_TITULO", "VALOR", "DESCONTO", "TIPO_INSCRICAO",
+          "CNPJ", "RAZAO_SOCIAL", "ENDERECO", "BAIRRO", "CEP", "CIDADE", "UF",
+          "SEQUENCIAL_LINHA", "TOTAL_LINHAS", "AGENCIA", "CNPJ_EMPRESA", "MORA_DIARIA",
+          "ABATIMENTO", "QUEBRA", "MENSAGEM1", "MENSAGEM2", "SEQUENCIAL_LINHA2",
+          "QUANTIDADE_TITULOS", "VALOR_TOTAL"})
+        legado.insert(c, "1");
+    for (const char* c : {"DATA_REMESSA", "DATA_VENCIMENTO", "DATA_EMISSAO", "DATA_DESCONTO"})
+        legado.insert(c, "020625");
+    p.Q_ArquivoItau.acrescenta(legado);
+    p.Q_ArquivoReal.acrescenta(legado);
+    p.Q_Parametros.acrescenta({{"RAZAO_SOCIAL", "X"}});
+    p.Q_Banco.acrescenta({{"CODIGO_BANCO", "453"}});
+}
+
 // What a selector value does: accepted (empty text) or the error box's text.
 struct Seletores {
     QString s0, s1, s2, s3;
@@ -62,6 +83,10 @@ const QString kCnab240Exodus =
     "EXODUS.";
 const QString kOutrosExodus =
     "Layout não disponível para o Banco do Brasil com a utilização da Factoring FIDCS EXODUS.";
+
+const QString kCnab240Itau = "Layout \"CNAB240\" não disponível para o Banco Itaú.";
+const QString kOutrosItau = "Layout não disponível para o Banco Itaú.";
+const QString kCnab240Informado = "Layout \"CNAB240\" não disponível para o Banco informado.";
 
 // Only selector 1, and the bank's name in both texts.
 Seletores banco(const QString& nome) {
@@ -101,6 +126,15 @@ const QMap<QString, Seletores>& tabela() {
         {"sicrediv1", banco("Banco Sicredi")},
         {"banestes", banco("Banco Banestes")},
         {"paulista", banco("Banco Paulista")},
+        {"itau_jan00", {kCnab240Itau, "", "", kOutrosItau}},
+        {"ubspactual", {kCnab240Itau, "", kOutrosItau, kOutrosItau}},
+        {"itau", {"", "", "", ""}},  // no selector read
+        {"correspondente_autbank", {kCnab240Informado, "", kInformado, kInformado}},
+        {"unibanco", banco("Banco Unibanco")},
+        {"citibank", banco("Banco CitiBank")},
+        {"hsbc", banco("Banco HSBC")},
+        {"real", {"", "", "", ""}},  // no selector read
+        {"rural", banco("Banco Rural")},
     };
     return t;
 }
@@ -123,9 +157,13 @@ TEST(Seletores, CadaGeradorAceitaOuRecusaComOTextoDoSeuBanco) {
             SCOPED_TRACE(seletor);
             roteiro.limpa();
             auto p = teste::pedido({linhaComTodoOVocabulario()}, arquivo, seletor);
+            conjuntosProprios(p);
             gera(p);
             const QString& texto = esperados[seletor];
-            EXPECT_EQ(l.gerador->seletoresAceitos.contains(seletor), texto.isEmpty());
+            // An empty list: the layout does not read the selector at all.
+            EXPECT_EQ(l.gerador->seletoresAceitos.isEmpty() ||
+                          l.gerador->seletoresAceitos.contains(seletor),
+                      texto.isEmpty());
             if (texto.isEmpty()) {
                 EXPECT_TRUE(roteiro.caixas().isEmpty());
                 EXPECT_GT(QFileInfo(arquivo).size(), 0);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -440,4 +440,48 @@ TEST_P(Detalhe, PainelDoServicoPeloTipoDeRemessa) {
     EXPECT_EQ(roteiro->conta(mtConfirmacao, "Deseja remover o(s) registro(s) selecionado(s) ?"), 1);
     EXPECT_EQ(linhasNoBanco(9003), 1);
     EXPECT_EQ(janela->CDS_RetornoPlugBoleto.quantidade(), 1);
+}
+
+// The first import of an Itaú return: the error row of an instruction rejected for a title
+// the bank does not know is in the window's error grid at once.
+TEST_P(Detalhe, ItauPrimeiraImportacaoMostraALinhaDeErro) {
+    auto detalhe = [](const char* ocorrencia, const char* motivos, const char* linha) {
+        QString r(400, u' ');
+        auto coloca = [&r](int de, const QString& texto) { r.replace(de - 1, texto.size(), texto); };
+        coloca(1, "1");
+        coloca(18, "005702345699");
+        coloca(38, "0000000005000000000000001");
+        coloca(109, ocorrencia);
+        coloca(111, "151225");
+        coloca(378, motivos);
+        coloca(395, linha);
+        return r;
+    };
+    const QStringList linhas{"02RETORNO01COBRANCA" + QString(381, u' '),
+                             detalhe("16", "21", "000002"), detalhe("16", "22", "000003"),
+                             "9201341" + QString(393, u' ')};
+    const QString caminho = pasta.filePath("CN151225.RET");
+    {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (const QString& l : linhas) f.write(l.toLatin1() + "\r\n");
+    }
+    const qint64 r = retorno(1, 341, agora(), 5);
+    abre(r);
+    roteiro->respondeConfirmacoes(kRespostaNao);  // not processed now
+    arquivos->responde(caminho);
+    janela->B_ImportarArquivo->Click();
+    EXPECT_EQ(linhasNoBanco(r), 2);
+    QAbstractItemModel* erros = janela->grdErros->model();
+    ASSERT_EQ(erros->rowCount(), 1);
+    EXPECT_EQ(erros->index(0, 0).data().toInt(), 2);
+    EXPECT_EQ(erros->index(0, 1).data().toString(),
+              "Instrução Rejeitada! Verifique se ela foi registrada no Banco e em caso "
+              "afirmativo, corrija antes de Processar! ");
+    EXPECT_EQ(um(QString("SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO_ERRO E "
+                         "JOIN KORVA_FIN.LOG_RETORNO L ON L.ID_LOG_RETORNO = E.ID_LOG_RETORNO "
+                         "WHERE L.SEQUENCIAL_RETORNO = %1")
+                     .arg(r))
+                  .toInt(),
+              1);
 }

@@ -181,7 +181,12 @@ TEST_P(Demo, EmpresaBancosEContas) {
                   {33, "ex_importa_retorno_cobranca_santander"},
                   {104, "ex_importa_retorno_cobranca_caixa"},
                   {748, "ex_importa_retorno_cobranca_sicredi"},
-                  {756, "ex_importa_retorno_cobranca_sicoob"}};
+                  {756, "ex_importa_retorno_cobranca_sicoob"},
+                  {208, "ex_importa_retorno_cobranca_ubspactual"},
+                  {453, "ex_importa_retorno_cobranca_rural"},
+                  {409, "ex_importa_retorno_cobranca_unibanco"},
+                  {745, "ex_importa_retorno_cobranca_citibank"},
+                  {399, "ex_importa_retorno_cobranca_hsbc"}};
     for (const auto& b : bancos) {
         EXPECT_EQ(valor("SELECT RETORNO_COBRANCA_ELETRONICA FROM KORVA_FIN.BANCO "
                         "WHERE CODIGO_BANCO = :k",
