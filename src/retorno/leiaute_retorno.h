@@ -90,6 +90,9 @@ struct LeiauteRetorno {
     EtapasImportacao etapas;
     // Set for the one importer whose export does not follow the family's name.
     QString exportacaoPropria;
+    // The party the file-name refusal names when it is not "o Banco " + nomeBanco (an
+    // importer that serves whatever bank the registration is for).
+    QString parteNomeArquivo;
 
     QString exportacao() const;
     const TipoRegistro* tipoDe(QStringView linha) const;

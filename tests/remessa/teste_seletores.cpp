@@ -63,6 +63,20 @@ const QString kCnab240Exodus =
 const QString kOutrosExodus =
     "Layout não disponível para o Banco do Brasil com a utilização da Factoring FIDCS EXODUS.";
 
+QString cnab240De(const QString& banco) {
+    return "Layout \"CNAB240\" não disponível para o Banco " + banco + ".";
+}
+QString outrosDe(const QString& banco) {
+    return "Layout não disponível para o Banco " + banco + ".";
+}
+// Layouts that take selector 1 only, and those that also take 2.
+Seletores so1(const QString& banco) {
+    return {cnab240De(banco), "", outrosDe(banco), outrosDe(banco)};
+}
+Seletores de1e2(const QString& banco) {
+    return {cnab240De(banco), "", "", outrosDe(banco)};
+}
+
 const QMap<QString, Seletores>& tabela() {
     static const QMap<QString, Seletores> t{
         {"bradesco", {kCnab240Bradesco, "", "", kOutrosBradesco}},
@@ -71,6 +85,23 @@ const QMap<QString, Seletores>& tabela() {
         {"brasil", {kCnab240Brasil, "", kOutrosBrasil, kOutrosBrasil}},
         {"brasil_cbr641_7pos", {kCnab240Brasil, "", kOutrosBrasil, kOutrosBrasil}},
         {"fidcs_exodus", {kCnab240Exodus, "", kOutrosExodus, kOutrosExodus}},
+        {"santander", so1("Santander Banespa")},
+        {"santanderV2_0", so1("Santander Banespa")},
+        {"banespa", so1("Santander Banespa")},
+        {"safra", so1("Safra")},
+        {"safrav1", so1("Safra")},
+        {"safrav2", so1("Safra")},
+        {"safrav3", so1("Safra")},
+        {"daycoval", so1("Daycoval")},
+        {"daycovalv1", so1("Daycoval")},
+        {"daycoval_102018", so1("Daycoval")},
+        {"daycovalv2", so1("Daycoval")},
+        {"sofisa", de1e2("Sofisa")},
+        {"sofisav2", de1e2("Sofisa")},
+        {"sofisav2_sacador", de1e2("Sofisa")},
+        {"sofisav3_sacador", de1e2("Sofisa")},
+        {"prosper", so1("Prosper")},
+        {"cruzeirodosul", so1("Cruzeiro do Sul")},
     };
     return t;
 }

@@ -170,7 +170,12 @@ TEST_P(Demo, EmpresaBancosEContas) {
                   {33, "ex_importa_retorno_cobranca_santander"},
                   {104, "ex_importa_retorno_cobranca_caixa"},
                   {748, "ex_importa_retorno_cobranca_sicredi"},
-                  {756, "ex_importa_retorno_cobranca_sicoob"}};
+                  {756, "ex_importa_retorno_cobranca_sicoob"},
+                  {422, "ex_importa_retorno_cobranca_safra"},
+                  {707, "ex_importa_retorno_cobranca_daycoval"},
+                  {637, "ex_importa_retorno_cobranca_sofisa"},
+                  {638, "ex_importa_retorno_cobranca_prosper"},
+                  {229, "ex_importa_retorno_cobranca_cruzeirodosul"}};
     for (const auto& b : bancos) {
         EXPECT_EQ(valor("SELECT RETORNO_COBRANCA_ELETRONICA FROM KORVA_FIN.BANCO "
                         "WHERE CODIGO_BANCO = :k",
