@@ -98,7 +98,7 @@ const Registro& cabecalhoDaycoval() {
         {  3,   9, Literal("REMESSA")},
         { 10,  11, Literal("01")},
         { 12,  26, LiteralA("COBRANCA")},
-        { 27,  46, S("IDENTIFICACAO_EMPRESA_COBRANCA")},
+        { 27,  46, S("IDENTIFICACAO_EMPRESA_COBRANCA", 20)},
         { 47,  76, S("NOME_EMPRESA", 30, kNome)},
         { 77,  94, LiteralA("707DAYCOVAL SA")},
         { 95, 100, Z("DATA_REMESSA")},
@@ -113,7 +113,7 @@ const Registro& detalheDaycoval() {
         {  1,   1, Literal("1")},
         {  2,   3, Z("TIPO_INSCRICAO_SACADOR")},
         {  4,  17, S("INSCRICAO_EMPRESA")},
-        { 18,  37, S("IDENTIFICACAO_EMPRESA_COBRANCA")},
+        { 18,  37, S("IDENTIFICACAO_EMPRESA_COBRANCA", 20)},
         { 38,  62, S("SEU_NUMERO", 25, EmMaiusculas)},
         { 63,  70, Literal("00000000")},
         { 71,  83, PorRegra(nossoNumeroCarteira)},
@@ -146,7 +146,7 @@ const Registro& detalheDaycoval() {
         {352, 381, PorRegra(sacadorAvalista, F::S, kNome)},
         {382, 391, Brancos()},
         {392, 393, Z("DIAS_PROTESTO")},
-        {394, 394, Z("MOEDA")},
+        {394, 394, Ultimos(1, Z("MOEDA"))},
         {395, 400, PorRegra(sequencia)},
     }};
     return r;

@@ -176,7 +176,7 @@ const Registro& detalheSantanderV2() {
 
 const Registro& cabecalhoBanespa() {
     static const Registro r = cabecalhoSantander().com("cabeçalho Banespa", {
-        { 27,  46, Z("IDENTIFICACAO_EMPRESA_COBRANCA")},
+        { 27,  46, Z("IDENTIFICACAO_EMPRESA_COBRANCA", 20)},
         {101, 105, Literal("01600")},
         {106, 108, Literal("BPI")},
         {109, 394, Brancos()},
@@ -187,8 +187,8 @@ const Registro& cabecalhoBanespa() {
 const Registro& detalheBanespa() {
     static const Registro r = detalheSantander().com("detalhe Banespa", {
         {  4,  17, S("INSCRICAO_EMPRESA")},
-        { 18,  37, Z("IDENTIFICACAO_EMPRESA_COBRANCA")},
-        { 63,  70, Z("NOSSO_NUMERO")},
+        { 18,  37, Z("IDENTIFICACAO_EMPRESA_COBRANCA", 20)},
+        { 63,  70, Z("NOSSO_NUMERO", 8)},
         {143, 147, Literal("00000")},
         {383, 385, PorRegra(complementoBanespa)},
     });

@@ -75,7 +75,7 @@ class Versionados : public teste::RetornoTeste {
             "(66, 1, 53, 707002, '1', 'DAYCOVAL 10/2018', 'S', 0, 0, "
             "'ex_importa_retorno_cobranca_daycoval_102018'), "
             "(67, 1, 54, 246001, '2', 'ABC BRASIL', 'S', 0, 0, NULL), "
-            "(68, 1, 53, 707004, '9', 'AUTBANK', 'S', 0, 0, "
+            "(68, 1, 53, 707004, '9', 'AUTBANK', 'S', 0, 1, "
             "'ex_importa_retorno_cobranca_correspondente_autbank')");
         executa(
             "INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, "
@@ -179,17 +179,17 @@ TEST_P(Versionados, SafraCodigosDeTresDigitos) {
         {"100", ""},
     };
     QStringList detalhes;
-    int linha = 2;
-    for (const Caso& c : casos)
-        detalhes << detalhe(63, 7002, linha % 2 ? "03" : "06",
-                            {{105, c.codigo}, {395, QString::number(linha++).rightJustified(6, u'0')}});
+    for (size_t i = 0; i < std::size(casos); ++i)
+        detalhes << detalhe(63, 7002, i % 2 ? "03" : "06",
+                            {{105, casos[i].codigo},
+                             {395, QString::number(i + 2).rightJustified(6, u'0')}});
     for (qint64 conta : {422001, 422002}) {
         SCOPED_TRACE(conta);
         const auto linhas = importaPara(422, conta, "SF100225.RET", detalhes);
         ASSERT_EQ(linhas.size(), std::size(casos));
         for (size_t i = 0; i < linhas.size(); ++i) {
             SCOPED_TRACE(casos[i].codigo);
-            EXPECT_EQ(linhas[i].value("MOTIVO_REJEICAO").toString(), casos[i].motivo);
+            EXPECT_EQ(linhas[i].value("MOTIVO_REJEICAO").toString().toStdString(), casos[i].motivo);
             EXPECT_EQ(linhas[i].value("CODIGO_EMPRESA_BANCO").toString(), "");
             EXPECT_EQ(linhas[i].value("SEQUENCIAL_TITULO_RECEBER").toLongLong(), 7002);
             // Only the second version sets the operation date.
@@ -219,7 +219,9 @@ TEST_P(Versionados, NumerosDoCorrespondente) {
         {"Daycoval", 707, 707001, "DY100225.RET", 7003, 7003, "0000ABC1", nullptr},
         {"Daycoval sem título", 707, 707001, "DY100225.RET", 9999, 0, "0000ABC1", nullptr},
         {"Daycoval 10/2018", 707, 707002, "DY100225.RET", 7003, 7003, "0000000000777", "0000ABC1"},
-        {"10/2018 sem título", 707, 707002, "DY100225.RET", 9999, 0, "0000000000777", "0000ABC1"},
+        // A key that finds nothing: the bank's own number at 95-107 still finds the title.
+        {"10/2018 pelo nosso número", 707, 707002, "DY100225.RET", 9999, 7003, "0000000000777",
+         "0000ABC1"},
         {"ABC Brasil", 246, 246001, "AB100225.RET", 7004, 7004, "0000000000777", "0000ABC1"},
         {"ABC Brasil sem título", 246, 246001, "AB100225.RET", 9999, 0, "0000000000777",
          "0000ABC1"},
@@ -294,7 +296,7 @@ TEST_P(Versionados, MotivosDasDuasFamilias) {
                                         {detalhe(chaveConta(c.conta), 7003, c.ocorrencia,
                                                  {{378, c.codigos}})});
         ASSERT_EQ(linhas.size(), 1u);
-        EXPECT_EQ(linhas[0].value("MOTIVO_REJEICAO").toString(), c.motivo);
+        EXPECT_EQ(linhas[0].value("MOTIVO_REJEICAO").toString().toStdString(), c.motivo);
     }
     EXPECT_TRUE(MotivosDaycoval().repetidos().isEmpty());
     EXPECT_TRUE(MotivosAbcBrasil().repetidos().isEmpty());
