@@ -78,7 +78,7 @@ QString correspondente(Geracao& g) {
 
 QString abatimentoInstrucao(Geracao& g) {
     return codigo(g, u"CODIGO_INSTRUCAO_COBRANCA"_s) == 4 ? g.texto(u"VALOR_ABATIMENTO"_s)
-                                                           : QString();
+                                                          : QString();
 }
 
 QString dataDescontoV2(Geracao& g) {
@@ -240,20 +240,21 @@ const RegistraLayout kDaycoval("daycoval", 707, "Daycoval", geradorDaycoval(),
                                {&cabecalhoDaycoval(), &detalheDaycoval(), &notaFiscalDaycoval(),
                                 &trailerDaycoval()});
 const RegistraLayout kDaycovalV1("daycovalv1", 707, "Daycoval", geradorDaycovalV1(),
-                                 {&cabecalhoDaycoval(), &detalheDaycovalV1(),
-                                  &notaFiscalDaycoval(), &trailerDaycoval()});
+                                 {&cabecalhoDaycoval(), &detalheDaycovalV1(), &notaFiscalDaycoval(),
+                                  &trailerDaycoval()});
 const RegistraLayout kDaycoval102018("daycoval_102018", 707, "Daycoval", geradorDaycoval102018(),
                                      {&cabecalhoDaycoval(), &detalheDaycoval102018(),
                                       &notaFiscalDaycoval(), &trailerDaycoval()});
 const RegistraLayout kDaycovalV2("daycovalv2", 707, "Daycoval", geradorDaycovalV2(),
-                                 {&cabecalhoDaycoval(), &detalheDaycovalV2(),
-                                  &notaFiscalDaycoval(), &trailerDaycoval()});
+                                 {&cabecalhoDaycoval(), &detalheDaycovalV2(), &notaFiscalDaycoval(),
+                                  &trailerDaycoval()});
 
 }  // namespace
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_daycoval(cobranca::TF_ArquivoRemessaDetalhe& pedido) {
+COBRANCA_EXPORTA void ex_gera_remessa_cobranca_daycoval(
+    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
     cobranca::GeraRemessa(pedido, cobranca::geradorDaycoval());
 }
 COBRANCA_EXPORTA void ex_gera_remessa_cobranca_daycovalv1(

@@ -241,7 +241,8 @@ const RegistraLayout kBanespa("banespa", 33, "Santander Banespa", geradorBanespa
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_santander(cobranca::TF_ArquivoRemessaDetalhe& pedido) {
+COBRANCA_EXPORTA void ex_gera_remessa_cobranca_santander(
+    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
     cobranca::GeraRemessa(pedido, cobranca::geradorSantander());
 }
 COBRANCA_EXPORTA void ex_gera_remessa_cobranca_santanderV2_0(

@@ -300,7 +300,8 @@ const RegistraLayout kSofisaV3Sacador("sofisav3_sacador", 637, "Sofisa", gerador
 COBRANCA_EXPORTA void ex_gera_remessa_cobranca_sofisa(cobranca::TF_ArquivoRemessaDetalhe& pedido) {
     cobranca::GeraRemessa(pedido, cobranca::geradorSofisa());
 }
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_sofisav2(cobranca::TF_ArquivoRemessaDetalhe& pedido) {
+COBRANCA_EXPORTA void ex_gera_remessa_cobranca_sofisav2(
+    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
     cobranca::GeraRemessa(pedido, cobranca::geradorSofisaV2());
 }
 COBRANCA_EXPORTA void ex_gera_remessa_cobranca_sofisav2_sacador(

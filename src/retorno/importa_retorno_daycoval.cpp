@@ -150,7 +150,9 @@ const TabelaMotivos& MotivosDaycoval() {
         {3, "29", "CEP é igual a espaço ou zero, ou não numérico"},
         {3, "30", "Valor do título não numérico"},
         {3, "36", "Valor de permanência não numérico"},
-        {3, "37", "Valor de permanência inconsistente, pois dentro de um mês, será maior que o valor do título"},
+        {3, "37",
+         "Valor de permanência inconsistente, pois dentro de um mês, será maior que o valor do "
+         "título"},
         {3, "38", "Valor de desconto não numérico"},
         {3, "39", "Valor de abatimento não numérico"},
         {3, "41", "Remessa de cobrança expressa sendo que a carteira não é de cobrança simples"},
@@ -158,12 +160,16 @@ const TabelaMotivos& MotivosDaycoval() {
         {3, "43", "Título enviado em duplicidade nesse movimento"},
         {3, "44", "Título zerado ou em branco, ou não numérico em remessa de cobrança expressa"},
         {3, "45", "Título inválido - cobrança expressa"},
-        {3, "46", "Título enviado fora da faixa de nosso número, estipulada para cobrança expressa(de 800.000 a 999.999)"},
+        {3, "46",
+         "Título enviado fora da faixa de nosso número, estipulada para cobrança expressa(de "
+         "800.000 a 999.999)"},
         {3, "53", "Prazo de vencimento do título excede da contratação"},
         {3, "54", "Banco informado não é nosso correspondente 140-142"},
-        {3, "55", "Banco Corr. informado não cobra este CEP ou não possui faixas de CEP cadastradas"},
+        {3, "55",
+         "Banco Corr. informado não cobra este CEP ou não possui faixas de CEP cadastradas"},
         {3, "56", "Nosso número Corr. não foi informado"},
-        {3, "57", "Remessa contendo duas instruções incompatíveis - não protesta e dias de protesto"},
+        {3, "57",
+         "Remessa contendo duas instruções incompatíveis - não protesta e dias de protesto"},
         {15, "05", "Solicitação de baixa para título já baixado ou liquidado"},
         {15, "06", "Solicitação de baixa para título não registrado no sistema"},
         {15, "08", "Solicitação de baixa para título em float"},
@@ -177,7 +183,9 @@ const TabelaMotivos& MotivosDaycoval() {
         {16, "29", "Título não tem instrução de cartório ativa"},
         {16, "30", "Existe instrução de não protestar, ativa para o título"},
         {16, "37", "Título Descontado - Instrução não permitida para a carteira"},
-        {16, "38", "Valor do abatimento não numérico ou maior que a soma do valor do título + permanência + multa"},
+        {16, "38",
+         "Valor do abatimento não numérico ou maior que a soma do valor do título + permanência + "
+         "multa"},
         {16, "39", "Título em cartório"},
         {16, "40", "Instrução recusada - cobrança vinculada / caucionada"},
         {16, "99", "Ocorrência desconhecida na remessa"},
@@ -204,7 +212,9 @@ const TabelaMotivos& MotivosAbcBrasil() {
         {3, "29", "CEP é igual a espaço ou zeros; ou não numérico"},
         {3, "30", "Valor do título não numérico ou inválido"},
         {3, "36", "Valor de permanência não numérico "},
-        {3, "37", "Valor de permanência inconsistente, pois, dentro de um mês, será maior que o valor do título"},
+        {3, "37",
+         "Valor de permanência inconsistente, pois, dentro de um mês, será maior que o valor do "
+         "título"},
         {3, "38", "Valor de desconto/abatimento não numérico ou inválido"},
         {3, "39", "Valor de abatimento não numérico"},
         {3, "42", "Título já existente em nossos registros. Nosso número não aceito"},
@@ -213,9 +223,13 @@ const TabelaMotivos& MotivosAbcBrasil() {
         {3, "46", "Título enviado fora da faixa de Nosso Número, estipulada para o cliente."},
         {3, "53", "Prazo de vencimento do título excede ao da contratação"},
         {3, "54", "Banco informado não é nosso correspondente 140-142"},
-        {3, "55", "Banco correspondente informado não cobra este CEP ou não possui faixas de CEP cadastradas"},
+        {3, "55",
+         "Banco correspondente informado não cobra este CEP ou não possui faixas de CEP "
+         "cadastradas"},
         {3, "56", "Nosso número no correspondente não foi informado"},
-        {3, "57", "Remessa contendo duas instruções incompatíveis - não protestar e dias de protesto ou prazo para protesto inválido."},
+        {3, "57",
+         "Remessa contendo duas instruções incompatíveis - não protestar e dias de protesto ou "
+         "prazo para protesto inválido."},
         {3, "58", "Entradas Rejeitadas - Reprovado no Represamento para Análise"},
         {3, "60", "CGC/CPF do sacado inválido - título recusado"},
         {3, "87", "Excede Prazo máximo entre emissão e vencimento"},
@@ -249,7 +263,9 @@ const TabelaMotivos& MotivosAbcBrasil() {
         {16, "29", "Título não tem instrução de carteira ativa"},
         {16, "30", "Existe instrução de não protestar, ativa para o título"},
         {16, "37", "Título Descontado - Instrução não permitida para a carteira"},
-        {16, "38", "Valor do abatimento não numérico ou maior que a soma do valor do título + permanência + multa"},
+        {16, "38",
+         "Valor do abatimento não numérico ou maior que a soma do valor do título + permanência + "
+         "multa"},
         {16, "39", "Título em cartório"},
         {16, "40", "Instrução recusada - Reprovado no Represamento para Análise"},
         {16, "99", "Ocorrência desconhecida na remessa"},
@@ -326,7 +342,8 @@ const RegistraLeiauteRetorno kCorrespondente(LeiauteCorrespondenteAutbank());
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_daycoval(cobranca::ContratoImportador& importacao) {
+COBRANCA_EXPORTA void ex_importa_retorno_cobranca_daycoval(
+    cobranca::ContratoImportador& importacao) {
     cobranca::ImportaRetorno(importacao, cobranca::LeiauteDaycoval());
 }
 COBRANCA_EXPORTA void ex_importa_retorno_cobranca_daycoval_102018(

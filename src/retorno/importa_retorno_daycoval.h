@@ -18,7 +18,8 @@ const LeiauteRetorno& LeiauteCorrespondenteAutbank();
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_daycoval(cobranca::ContratoImportador& importacao);
+COBRANCA_EXPORTA void ex_importa_retorno_cobranca_daycoval(
+    cobranca::ContratoImportador& importacao);
 COBRANCA_EXPORTA void ex_importa_retorno_cobranca_daycoval_102018(
     cobranca::ContratoImportador& importacao);
 COBRANCA_EXPORTA void ex_importa_retorno_cobranca_abc_brasil(

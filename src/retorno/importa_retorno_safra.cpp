@@ -199,6 +199,7 @@ const RegistraLeiauteRetorno kSafraV1Retorno(LeiauteSafraV1());
 COBRANCA_EXPORTA void ex_importa_retorno_cobranca_safra(cobranca::ContratoImportador& importacao) {
     cobranca::ImportaRetorno(importacao, cobranca::LeiauteSafra());
 }
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_safrav1(cobranca::ContratoImportador& importacao) {
+COBRANCA_EXPORTA void ex_importa_retorno_cobranca_safrav1(
+    cobranca::ContratoImportador& importacao) {
     cobranca::ImportaRetorno(importacao, cobranca::LeiauteSafraV1());
 }

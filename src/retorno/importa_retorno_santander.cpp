@@ -116,6 +116,7 @@ COBRANCA_EXPORTA void ex_importa_retorno_cobranca_santander(
     cobranca::ContratoImportador& importacao) {
     cobranca::ImportaRetorno(importacao, cobranca::LeiauteSantander());
 }
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_banespa(cobranca::ContratoImportador& importacao) {
+COBRANCA_EXPORTA void ex_importa_retorno_cobranca_banespa(
+    cobranca::ContratoImportador& importacao) {
     cobranca::ImportaRetorno(importacao, cobranca::LeiauteBanespa());
 }

@@ -304,8 +304,11 @@ TEST_F(Versoes, NumeracaoPropriaSemLacunas) {
         {"Sofisa v2", ex_gera_remessa_cobranca_sofisav2, {comAvalista, {}, comAvalista}, 7, 2},
         {"Sofisa", ex_gera_remessa_cobranca_sofisa, {comAvalista, {}}, 4, 2},
         {"Safra v2", ex_gera_remessa_cobranca_safrav2, {comAbatimento, comAbatimento}, 6, 2},
-        {"Safra v3 da linha 5", ex_gera_remessa_cobranca_safrav3,
-         {com(comAbatimento, {{"SEQUENCIAL_LINHA", "5"}}), {}}, 5, 5},
+        {"Safra v3 da linha 5",
+         ex_gera_remessa_cobranca_safrav3,
+         {com(comAbatimento, {{"SEQUENCIAL_LINHA", "5"}}), {}},
+         5,
+         5},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -314,7 +317,8 @@ TEST_F(Versoes, NumeracaoPropriaSemLacunas) {
         const auto r = gera(c.exportacao, linhas);
         ASSERT_EQ(r.size(), c.registros);
         EXPECT_EQ(trecho(r[0], 395, 400), "000001");
-        for (int i = 1; i < r.size(); ++i) EXPECT_EQ(trecho(r[i], 395, 400), seq(c.primeiro + i - 1));
+        for (int i = 1; i < r.size(); ++i)
+            EXPECT_EQ(trecho(r[i], 395, 400), seq(c.primeiro + i - 1));
     }
 }
 
@@ -323,8 +327,7 @@ TEST_F(Versoes, DaycovalNotaFiscalDepoisDoDetalhe) {
                         {com(linhaBase(), {{"NOTA_SAIDA", "NF1001"}}), linhaBase()});
     ASSERT_EQ(r.size(), 5);
     EXPECT_EQ(r[2], QByteArray("4") + "NF1001" + rep(' ', 9) + "0000000125000" + "02062025" +
-                        "35250612345678000195550010000010011000010010" + rep(' ', 313) +
-                        "000003");
+                        "35250612345678000195550010000010011000010010" + rep(' ', 313) + "000003");
     EXPECT_EQ(r[3].left(1), "1");
     EXPECT_EQ(r[4], "9" + rep(' ', 393) + "000005");
 }
@@ -333,10 +336,10 @@ TEST_F(Versoes, DaycovalNotaFiscalDepoisDoDetalhe) {
 TEST_F(Versoes, Sofisa444PorLinha) {
     for (int seletor : {1, 2}) {
         SCOPED_TRACE(seletor);
-        const auto r = gera(ex_gera_remessa_cobranca_sofisa,
-                            {com(linhaBase(), {{"LAYOUT_REMESSA", "2"}, {"CHAVE_ACESSO_NFE", "123"}}),
-                             linhaBase()},
-                            seletor);
+        const auto r = gera(
+            ex_gera_remessa_cobranca_sofisa,
+            {com(linhaBase(), {{"LAYOUT_REMESSA", "2"}, {"CHAVE_ACESSO_NFE", "123"}}), linhaBase()},
+            seletor);
         ASSERT_EQ(r.size(), 4);
         EXPECT_EQ(r[1].size(), 444);
         EXPECT_EQ(trecho(r[1], 401, 444), rep('0', 41) + "123");

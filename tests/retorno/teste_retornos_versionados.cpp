@@ -34,10 +34,14 @@ QString detalhe(int conta, int titulo, const QString& ocorrencia,
 // The key of the fixture's account with that number.
 int chaveConta(qint64 numero) {
     switch (numero) {
-        case 707001: return 65;
-        case 707002: return 66;
-        case 246001: return 67;
-        default: return 68;
+        case 707001:
+            return 65;
+        case 707002:
+            return 66;
+        case 246001:
+            return 67;
+        default:
+            return 68;
     }
 }
 
@@ -132,12 +136,17 @@ TEST_P(Versionados, SantanderEBanespaSemMotivos) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        const auto linhas = importaPara(
-            33, c.conta, "COB10022.RET",
-            {detalhe(61, 7001, c.ocorrencia,
-                     {{18, "43211300045600000000"}, {63, "00001234"}, {105, "XYZ"},
-                      {111, c.dataOcorrencia}, {176, "0000000000150"}, {189, "0000000000025"},
-                      {254, "0000000009000"}, {296, "110225"}, {319, "0102030405"}})});
+        const auto linhas = importaPara(33, c.conta, "COB10022.RET",
+                                        {detalhe(61, 7001, c.ocorrencia,
+                                                 {{18, "43211300045600000000"},
+                                                  {63, "00001234"},
+                                                  {105, "XYZ"},
+                                                  {111, c.dataOcorrencia},
+                                                  {176, "0000000000150"},
+                                                  {189, "0000000000025"},
+                                                  {254, "0000000009000"},
+                                                  {296, "110225"},
+                                                  {319, "0102030405"}})});
         ASSERT_EQ(linhas.size(), 1u);
         const QSqlRecord& l = linhas[0];
         EXPECT_EQ(l.value("MOTIVO_REJEICAO").toString(), "");
@@ -180,9 +189,9 @@ TEST_P(Versionados, SafraCodigosDeTresDigitos) {
     };
     QStringList detalhes;
     for (size_t i = 0; i < std::size(casos); ++i)
-        detalhes << detalhe(63, 7002, i % 2 ? "03" : "06",
-                            {{105, casos[i].codigo},
-                             {395, QString::number(i + 2).rightJustified(6, u'0')}});
+        detalhes << detalhe(
+            63, 7002, i % 2 ? "03" : "06",
+            {{105, casos[i].codigo}, {395, QString::number(i + 2).rightJustified(6, u'0')}});
     for (qint64 conta : {422001, 422002}) {
         SCOPED_TRACE(conta);
         const auto linhas = importaPara(422, conta, "SF100225.RET", detalhes);
@@ -225,17 +234,20 @@ TEST_P(Versionados, NumerosDoCorrespondente) {
         {"ABC Brasil", 246, 246001, "AB100225.RET", 7004, 7004, "0000000000777", "0000ABC1"},
         {"ABC Brasil sem título", 246, 246001, "AB100225.RET", 9999, 0, "0000000000777",
          "0000ABC1"},
-        {"AutBank no banco da conta", 707, 707004, "DY100225.RET", 7003, 7003, "0000ABC1",
-         nullptr},
+        {"AutBank no banco da conta", 707, 707004, "DY100225.RET", 7003, 7003, "0000ABC1", nullptr},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        const auto linhas = importaPara(
-            c.banco, c.conta, c.arquivo,
-            {detalhe(chaveConta(c.conta), c.titulo, "06",
-                     {{18, "00000000000004567890"}, {63, "0000ABC1"}, {95, "0000000000777"},
-                      {108, "2"}, {176, "0000000000150"}, {254, "0000000009000"},
-                      {267, "0000000000310"}, {386, "120225"}})});
+        const auto linhas = importaPara(c.banco, c.conta, c.arquivo,
+                                        {detalhe(chaveConta(c.conta), c.titulo, "06",
+                                                 {{18, "00000000000004567890"},
+                                                  {63, "0000ABC1"},
+                                                  {95, "0000000000777"},
+                                                  {108, "2"},
+                                                  {176, "0000000000150"},
+                                                  {254, "0000000009000"},
+                                                  {267, "0000000000310"},
+                                                  {386, "120225"}})});
         ASSERT_EQ(linhas.size(), 1u);
         const QSqlRecord& l = linhas[0];
         EXPECT_EQ(l.value("SEQUENCIAL_TITULO_RECEBER").toLongLong(), c.achado);
@@ -261,8 +273,7 @@ TEST_P(Versionados, NumerosDoCorrespondente) {
             EXPECT_EQ(l.value("DATA_CREDITO").toDate(), QDate(2025, 2, 12));
             EXPECT_DOUBLE_EQ(l.value("VALOR_ENCARGOS").toDouble(), 3.10);
         }
-        EXPECT_EQ(l.value("DATA_OPERACAO").isNull(),
-                  c.conta == 707001 || c.conta == 707004);
+        EXPECT_EQ(l.value("DATA_OPERACAO").isNull(), c.conta == 707001 || c.conta == 707004);
         if (c.banco == 246) EXPECT_EQ(l.value("CARTEIRA_BANCO").toInt(), 2);
     }
 }
@@ -281,7 +292,8 @@ TEST_P(Versionados, MotivosDasDuasFamilias) {
     const Caso casos[] = {
         {"Daycoval 03", 707, 707001, "DY100225.RET", "03", "0399  04",
          "CEP inválido - não temos cobrador - Cobrador não Localizado, Sigla de estado inválida"},
-        {"Daycoval 16", 707, 707002, "DY100225.RET", "16", "99", "Ocorrência desconhecida na remessa"},
+        {"Daycoval 16", 707, 707002, "DY100225.RET", "16", "99",
+         "Ocorrência desconhecida na remessa"},
         {"Daycoval 06", 707, 707001, "DY100225.RET", "06", "03", ""},
         {"ABC 03 letras", 246, 246001, "AB100225.RET", "03", "AKCH",
          "Título pertence a outro cliente, Título em espera - em análise pelo banco"},
@@ -292,9 +304,9 @@ TEST_P(Versionados, MotivosDasDuasFamilias) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        const auto linhas = importaPara(c.banco, c.conta, c.arquivo,
-                                        {detalhe(chaveConta(c.conta), 7003, c.ocorrencia,
-                                                 {{378, c.codigos}})});
+        const auto linhas =
+            importaPara(c.banco, c.conta, c.arquivo,
+                        {detalhe(chaveConta(c.conta), 7003, c.ocorrencia, {{378, c.codigos}})});
         ASSERT_EQ(linhas.size(), 1u);
         EXPECT_EQ(linhas[0].value("MOTIVO_REJEICAO").toString().toStdString(), c.motivo);
     }
@@ -317,8 +329,7 @@ TEST_P(Versionados, CorrespondenteAutbank) {
                              "prefixos e extensões de retorno, cadastrados no Banco."),
               1);
     EXPECT_FALSE(importa(arquivo("DY100225.RET", arquivoCom({detalhe(65, 7003, "06")})), 0));
-    EXPECT_EQ(roteiro->conta(mtAdvertencia,
-                             "Layout \"CNAB240\" não disponível para este banco."),
+    EXPECT_EQ(roteiro->conta(mtAdvertencia, "Layout \"CNAB240\" não disponível para este banco."),
               1);
 }
 
