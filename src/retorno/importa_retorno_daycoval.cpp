@@ -320,6 +320,7 @@ const LeiauteRetorno& LeiauteCorrespondenteAutbank() {
         .nome = "correspondente_autbank",
         .banco = 0,
         .nomeBanco = "correspondente AutBank",
+        .nomeArquivoForaPadrao = "Nome do arquivo fora do padrão para este Banco.",
         .layouts = {Recusa("Layout \"CNAB240\" não disponível para este banco."), LeArquivo(),
                     Ignora(), Ignora()},
         .registros = {cabecalho(), detalheCorrespondente(), trailer()},
@@ -328,7 +329,6 @@ const LeiauteRetorno& LeiauteCorrespondenteAutbank() {
                    .datas = PulaEtapa,
                    .motivos = motivos,
                    .execucao = execucaoCorrespondente},
-        .parteNomeArquivo = "este Banco",
     };
     return leiaute;
 }
