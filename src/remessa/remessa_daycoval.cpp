@@ -118,7 +118,7 @@ const Registro& detalheDaycoval() {
         { 63,  70, Literal("00000000")},
         { 71,  83, PorRegra(nossoNumeroCarteira)},
         { 84, 107, PorRegra(usoBancoCarteira)},
-        {108, 108, S("CARTEIRA_REMESSA", 1, EmMaiusculas)},
+        {108, 108, Z("CARTEIRA_REMESSA", 1, EmMaiusculas)},
         {109, 110, Z("CODIGO_INSTRUCAO_COBRANCA")},
         {111, 120, S("NUMERO_TITULO", 10, EmMaiusculas)},
         {121, 126, Z("DATA_VENCIMENTO")},

@@ -23,6 +23,11 @@ QString moraEmCentavos(Geracao& g) {
     return CompletaZeros(QString::number(std::llround(g.numero(u"VALOR_MORA_DIARIA"_s) * 100)), 13);
 }
 
+// The title's own key, where the return reads it back to find the title.
+QString chaveTitulo(Geracao& g) {
+    return g.texto(u"SEQUENCIAL_TITULO_RECEBER"_s).left(10);
+}
+
 QString sacadorAvalista(Geracao& g) {
     return g.inteiro(u"IMPRIME_SACADOR_AVALISTA"_s) == 1 ? g.texto(u"SACADOR_AVALISTA"_s).left(30)
                                                          : QString();
@@ -119,7 +124,7 @@ const Registro& detalheCruzeiro() {
         { 63,  74, Z("NOSSO_NUMERO", 12)},
         { 83,  85, Literal("237")},
         {107, 108, Z("CARTEIRA_IMPRESSAO", 2)},
-        {111, 120, S("SEQUENCIAL_TITULO_RECEBER", 10)},
+        {111, 120, PorRegra(chaveTitulo, F::S)},
         {127, 139, N("VALOR")},
         {148, 149, Z("ESPECIE_BOLETO", 2)},
         {150, 150, PorRegra(aceite)},
