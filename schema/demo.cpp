@@ -318,6 +318,77 @@ void bancosItauLegados(QSqlDatabase& db) {
            "ex_importa_retorno_cobranca_ubspactual"});
 }
 
+// Safra, Daycoval, Sofisa, Prosper and Cruzeiro do Sul, with accounts whose importer name
+// picks the other returns of these families: Banespa on Santander's agency; ABC Brasil and
+// the AutBank correspondent on Daycoval's, the bank that collects through a correspondent.
+void bancosVersionados(QSqlDatabase& db) {
+    Insercao banco(db, "KORVA_FIN.BANCO",
+                   {"CODIGO_BANCO", "NOME", "DIGITO", "RETORNO_COBRANCA_ELETRONICA",
+                    "PREFIXO_RETORNO", "EXTENSAO_RETORNO"});
+    banco({422, "Safra", "7", "ex_importa_retorno_cobranca_safra", "SF", "RET"});
+    banco({707, "Daycoval", "2", "ex_importa_retorno_cobranca_daycoval", "DY", "RET"});
+    banco({637, "Sofisa", "6", "ex_importa_retorno_cobranca_sofisa", "SO", "RET"});
+    banco({638, "Prosper", "4", "ex_importa_retorno_cobranca_prosper", "PR", "RET"});
+    banco({229, "Cruzeiro do Sul", "1", "ex_importa_retorno_cobranca_cruzeirodosul", "CS", "RET"});
+
+    Insercao agencia(db, "KORVA_FIN.AGENCIA",
+                     {"SEQUENCIAL_AGENCIA", "CODIGO_BANCO", "CODIGO_AGENCIA", "DIGITO", "NOME"});
+    agencia({500, 422, 1, "", "PAULISTA"});
+    agencia({501, 707, 19, "", "PAULISTA"});
+    agencia({502, 637, 1, "", "PAULISTA"});
+    agencia({503, 638, 1, "", "CENTRO"});
+    agencia({504, 229, 1, "", "CENTRO"});
+
+    Insercao conta(db, "KORVA_FIN.CONTA_CORRENTE",
+                   {"SEQUENCIAL_CONTA_CORRENTE", "CODIGO_EMPRESA", "SEQUENCIAL_AGENCIA",
+                    "NUMERO_CONTA", "DIGITO", "NOME", "ATIVA", "IDENTIFICACAO_EMPRESA_COBRANCA",
+                    "TIPO_REMESSA", "LAYOUT_REMESSA", "LAYOUT_RETORNO", "PREFIXO_RETORNO",
+                    "EXTENSAO_RETORNO", "VALIDA_PREFIXO_EXT_RETORNO", "RETORNO_DATA_BAIXA_TITULO"});
+    conta({500, demo::kEmpresa, 500, 422001, "5", "SAFRA COBRANÇA", "S", "00100000422001", "QM", 1,
+           1, "SF", "RET", 0, "M"});
+    conta({501, demo::kEmpresa, 501, 707001, "3", "DAYCOVAL COBRANÇA", "S",
+           "00190000000707001000", "QM", 1, 1, "DY", "RET", 0, "M"});
+    conta({502, demo::kEmpresa, 502, 637001, "8", "SOFISA COBRANÇA", "S", "00010000000637001000",
+           "QM", 1, 1, "SO", "RET", 0, "M"});
+    conta({503, demo::kEmpresa, 503, 638001, "1", "PROSPER COBRANÇA", "S", "000638001", "QM", 1, 1,
+           "PR", "RET", 0, "M"});
+    conta({504, demo::kEmpresa, 504, 229001, "2", "CRUZEIRO DO SUL COBRANÇA", "S", "000229001",
+           "QM", 1, 1, "CS", "RET", 0, "M"});
+
+    Insercao contaImportador(
+        db, "KORVA_FIN.CONTA_CORRENTE",
+        {"SEQUENCIAL_CONTA_CORRENTE", "CODIGO_EMPRESA", "SEQUENCIAL_AGENCIA", "NUMERO_CONTA",
+         "DIGITO", "NOME", "ATIVA", "VALIDA_PREFIXO_EXT_RETORNO", "RETORNO_COBRANCA_ELETRONICA"});
+    contaImportador({505, demo::kEmpresa, 4, 13000789, "4", "BANESPA RETORNO", "S", 0,
+                     "ex_importa_retorno_cobranca_banespa"});
+    contaImportador({506, demo::kEmpresa, 500, 422002, "3", "SAFRA RETORNO V1", "S", 0,
+                     "ex_importa_retorno_cobranca_safrav1"});
+    contaImportador({507, demo::kEmpresa, 501, 707002, "1", "DAYCOVAL RETORNO 10/2018", "S", 0,
+                     "ex_importa_retorno_cobranca_daycoval_102018"});
+    contaImportador({508, demo::kEmpresa, 501, 707003, "0", "ABC BRASIL RETORNO", "S", 0,
+                     "ex_importa_retorno_cobranca_abc_brasil"});
+    contaImportador({509, demo::kEmpresa, 501, 707004, "9", "CORRESPONDENTE AUTBANK", "S", 0,
+                     "ex_importa_retorno_cobranca_correspondente_autbank"});
+
+    Insercao carteira(
+        db, "KORVA_FIN.CARTEIRA",
+        {"ID_CARTEIRA", "CODIGO_BANCO", "DESCRICAO", "CARTEIRA_REMESSA", "CARTEIRA_IMPRESSAO",
+         "VARIACAO", "TIPO_CARTEIRA", "IMPRIME_BOLETO", "TIPO_COBRANCA", "DIAS_PROTESTO"});
+    Insercao especie(db, "KORVA_FIN.ESPECIE_COBRANCA",
+                     {"ID_ESPECIE_COBRANCA", "DESCRICAO", "CODIGO_BANCO", "ID_CARTEIRA",
+                      "ESPECIE_BOLETO", "ACEITE_COBRANCA"});
+    const struct {
+        int id;
+        int banco;
+        const char* carteira;
+    } carteiras[] = {{500, 422, "1"}, {501, 707, "1"}, {502, 637, "1"}, {503, 638, "09"},
+                     {504, 229, "09"}};
+    for (const auto& c : carteiras) {
+        carteira({c.id, c.banco, "COBRANÇA SIMPLES", c.carteira, c.carteira, nulo(), "D", 1, 0, 0});
+        especie({c.id, "DUPLICATA MERCANTIL", c.banco, c.id, "DM", "N"});
+    }
+}
+
 void carteiras(QSqlDatabase& db) {
     Insercao carteira(
         db, "KORVA_FIN.CARTEIRA",
@@ -1041,6 +1112,7 @@ void carregaDemo(QSqlDatabase& db, const QString& pastaArquivos) {
         bancos(db);
         contasPequenosBancos(db);
         demoFamiliaFibra(db);
+        bancosVersionados(db);
         bancosItauLegados(db);
         carteiras(db);
         instrucoes(db);

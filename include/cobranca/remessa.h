@@ -260,6 +260,16 @@ inline constexpr ColunaTitulo kColunasTitulo[] = {
     {"NOME_EMPRESA_MAE",              TipoColunaTitulo::Texto,      30, true},
     {"DESC_BANCO",                    TipoColunaTitulo::Texto,      18, true},
     {"DESC_BANCO_CORRESPONDENTE",     TipoColunaTitulo::Texto,      18, true},
+    // Santander, Safra, Daycoval, Sofisa, Prosper and Cruzeiro do Sul.
+    {"VALOR_MULTA",                   TipoColunaTitulo::Decimal,     0, true},
+    {"VALOR_TOTAL_TITULOS",           TipoColunaTitulo::Decimal,     0, true},
+    {"QTD_TITULOS",                   TipoColunaTitulo::Digitos,     8, true},
+    {"VALOR_MORA_DIARIA_S_FORMATO",   TipoColunaTitulo::Decimal,     0, true},
+    {"VALOR_MULTA_DIARIA",            TipoColunaTitulo::Decimal,     0, true},
+    {"USO_BANCO_COBRANCA",            TipoColunaTitulo::Texto,      24, true},
+    {"SACADOR_AVALISTA_PREENCHIDO",   TipoColunaTitulo::Texto,      30, true},
+    {"NUMERO_TITULO_BANCO",           TipoColunaTitulo::Texto,      13, true},
+    {"TIPO_INSCRICAO_SAC_AVALISTA637", TipoColunaTitulo::Digitos,     2, true},
 };
 // clang-format on
 

@@ -94,6 +94,12 @@ Seletores banco(const QString& nome) {
     return {"Layout \"CNAB240\" não disponível para o " + nome + ".", "", outros, outros};
 }
 
+// Selectors 1 and 2, and the bank's name in the texts of the others.
+Seletores bancoCom444(const QString& nome) {
+    const QString outros = "Layout não disponível para o " + nome + ".";
+    return {"Layout \"CNAB240\" não disponível para o " + nome + ".", "", "", outros};
+}
+
 const QMap<QString, Seletores>& tabela() {
     static const QMap<QString, Seletores> t{
         {"bradesco", {kCnab240Bradesco, "", "", kOutrosBradesco}},
@@ -135,6 +141,23 @@ const QMap<QString, Seletores>& tabela() {
         {"hsbc", banco("Banco HSBC")},
         {"real", {"", "", "", ""}},  // no selector read
         {"rural", banco("Banco Rural")},
+        {"santander", banco("Banco Santander Banespa")},
+        {"santanderV2_0", banco("Banco Santander Banespa")},
+        {"banespa", banco("Banco Santander Banespa")},
+        {"safra", banco("Banco Safra")},
+        {"safrav1", banco("Banco Safra")},
+        {"safrav2", banco("Banco Safra")},
+        {"safrav3", banco("Banco Safra")},
+        {"daycoval", banco("Banco Daycoval")},
+        {"daycovalv1", banco("Banco Daycoval")},
+        {"daycoval_102018", banco("Banco Daycoval")},
+        {"daycovalv2", banco("Banco Daycoval")},
+        {"sofisa", bancoCom444("Banco Sofisa")},
+        {"sofisav2", bancoCom444("Banco Sofisa")},
+        {"sofisav2_sacador", bancoCom444("Banco Sofisa")},
+        {"sofisav3_sacador", bancoCom444("Banco Sofisa")},
+        {"prosper", banco("Banco Prosper")},
+        {"cruzeirodosul", banco("Banco Cruzeiro do Sul")},
     };
     return t;
 }

@@ -186,7 +186,12 @@ TEST_P(Demo, EmpresaBancosEContas) {
                   {453, "ex_importa_retorno_cobranca_rural"},
                   {409, "ex_importa_retorno_cobranca_unibanco"},
                   {745, "ex_importa_retorno_cobranca_citibank"},
-                  {399, "ex_importa_retorno_cobranca_hsbc"}};
+                  {399, "ex_importa_retorno_cobranca_hsbc"},
+                  {422, "ex_importa_retorno_cobranca_safra"},
+                  {707, "ex_importa_retorno_cobranca_daycoval"},
+                  {637, "ex_importa_retorno_cobranca_sofisa"},
+                  {638, "ex_importa_retorno_cobranca_prosper"},
+                  {229, "ex_importa_retorno_cobranca_cruzeirodosul"}};
     for (const auto& b : bancos) {
         EXPECT_EQ(valor("SELECT RETORNO_COBRANCA_ELETRONICA FROM KORVA_FIN.BANCO "
                         "WHERE CODIGO_BANCO = :k",
