@@ -219,6 +219,24 @@ inline constexpr ColunaTitulo kColunasTitulo[] = {
     {"VALOR_COBRANCA_CAUCIONADA",     TipoColunaTitulo::Centavos,   17, true},
     {"QTDE_COBRANCA_DESCONTADA",      TipoColunaTitulo::Digitos,     6, true},
     {"VALOR_COBRANCA_DESCONTADA",     TipoColunaTitulo::Centavos,   17, true},
+    // Funds and factoring on Bradesco's file: own numbers, invoice, guarantor, phone.
+    {"NOSSO_NUMERO_BRADESCO",         TipoColunaTitulo::Texto,      12, true},
+    {"NOTA_SAIDA",                    TipoColunaTitulo::Texto,      10, true},
+    {"SACADOR_AVALISTA_PREENCHIDO",   TipoColunaTitulo::Texto,      43, true},
+    {"FONE_CLIENTE",                  TipoColunaTitulo::Texto,      25, true},
+    {"VALOR_MULTA",                   TipoColunaTitulo::Decimal,     0, true},
+    {"NOTA_FISCAL",                   TipoColunaTitulo::Texto,      10, true},
+    {"TIPO_INSCRICAO_CLIENTE_NA",     TipoColunaTitulo::Digitos,     2, true},
+    {"NOSSO_NUMERO_CREDIT_PARTNERS",  TipoColunaTitulo::Texto,      12, true},
+    {"IDENTIFICADOR_TITULO_BANCO",    TipoColunaTitulo::Digitos,     8, true},
+    {"NOME_BANCO",                    TipoColunaTitulo::Texto,      15, true},
+    {"TIPO_INSCRICAO_SAC_AVALISTA",   TipoColunaTitulo::Digitos,     2, true},
+    {"SERIE",                         TipoColunaTitulo::Texto,       3, true},
+    {"DATA_EMISSAO_NS",               TipoColunaTitulo::DataDDMMAA,  6, true},
+    {"CEP_SACADOR",                   TipoColunaTitulo::Digitos,     8, true},
+    {"VALOR_TOTAL_NOTA_FORMATADO",    TipoColunaTitulo::Centavos,   13, true},
+    {"VALOR_ABERTO",                  TipoColunaTitulo::Centavos,   13, true},
+    {"CODIGO_CARTEIRA",               TipoColunaTitulo::Digitos,     3, true},
 };
 // clang-format on
 

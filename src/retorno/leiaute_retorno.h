@@ -90,6 +90,8 @@ struct LeiauteRetorno {
     EtapasImportacao etapas;
     // Set for the one importer whose export does not follow the family's name.
     QString exportacaoPropria;
+    // The file-name refusal in full, for the parties the usual "o Banco ..." does not fit.
+    QString nomeForaDoPadrao;
 
     QString exportacao() const;
     const TipoRegistro* tipoDe(QStringView linha) const;

@@ -63,6 +63,19 @@ const QString kCnab240Exodus =
 const QString kOutrosExodus =
     "Layout não disponível para o Banco do Brasil com a utilização da Factoring FIDCS EXODUS.";
 
+QString banco240(const QString& nome) {
+    return "Layout \"CNAB240\" não disponível para o Banco " + nome + ".";
+}
+QString banco(const QString& nome) {
+    return "Layout não disponível para o Banco " + nome + ".";
+}
+QString factoring240(const QString& nome) {
+    return "Layout \"CNAB240\" não disponível para a Factoring " + nome + ".";
+}
+QString factoring(const QString& nome) {
+    return "Layout não disponível para a Factoring " + nome + ".";
+}
+
 const QMap<QString, Seletores>& tabela() {
     static const QMap<QString, Seletores> t{
         {"bradesco", {kCnab240Bradesco, "", "", kOutrosBradesco}},
@@ -71,6 +84,32 @@ const QMap<QString, Seletores>& tabela() {
         {"brasil", {kCnab240Brasil, "", kOutrosBrasil, kOutrosBrasil}},
         {"brasil_cbr641_7pos", {kCnab240Brasil, "", kOutrosBrasil, kOutrosBrasil}},
         {"fidcs_exodus", {kCnab240Exodus, "", kOutrosExodus, kOutrosExodus}},
+        {"sifra_bradesco", {kCnab240Bradesco, "", "", kOutrosBradesco}},
+        {"bradesco_sacador", {kCnab240Bradesco, "", "", kOutrosBradesco}},
+        {"bradesco_sacador_registro7", {kCnab240Bradesco, "", "", kOutrosBradesco}},
+        {"qi_quata", {banco240("QI SCD"), "", "", banco("QI SCD")}},
+        {"uy3", {banco240("UY3"), "", "", banco("UY3")}},
+        {"finaxis", {banco240("Finaxis"), "", "", banco("Finaxis")}},
+        {"athena", {banco240("Athena"), "", "", banco("Athena")}},
+        {"bradesco_factoring", {kCnab240Bradesco, "", kOutrosBradesco, kOutrosBradesco}},
+        {"sulinvest", {kCnab240Bradesco, "", kOutrosBradesco, kOutrosBradesco}},
+        {"vale_cred",
+         {"Layout \"CNAB240\" não disponível para a factoring Vale Cred.", "",
+          "Layout não disponível para a Factoring Vale Cred.",
+          "Layout não disponível para a Factoring Vale Cred."}},
+        {"sifra_opiniao",
+         {banco240("Sifra - Opiniao"), "", kOutrosBradesco, kOutrosBradesco}},
+        {"bic", {banco240("BIC"), "", banco("BIC"), banco("BIC")}},
+        {"bocombbm", {banco240("Bocom BBM"), "", "", banco("Bocom BBM")}},
+        {"intercap", {banco240("INTERCAP"), "", banco("INTERCAP"), banco("INTERCAP")}},
+        {"indusval", {banco240("Indusval"), "", banco("Indusval"), banco("Indusval")}},
+        {"factoring_na", {factoring240("NA"), "", factoring("NA"), factoring("NA")}},
+        {"creditpartners",
+         {factoring240("Credit Partners"), "", factoring("Credit Partners"),
+          factoring("Credit Partners")}},
+        {"kobold", {factoring240("Kobold"), "", factoring("Kobold"), factoring("Kobold")}},
+        {"zfac", {factoring240("ZFAC"), "", factoring("ZFAC"), factoring("ZFAC")}},
+        {"trend_bank", {banco240("TrendBank"), "", banco("TrendBank"), banco("TrendBank")}},
     };
     return t;
 }
