@@ -78,6 +78,11 @@ const Registro& trailerTotal(const char* nome, Montagem total) {
 
 // ================================================================ BIC (320)
 
+// One character, as the host gives the kind of collection.
+QString tipoCobrancaBic(Geracao& g) {
+    return g.texto(u"TIPO_COBRANCA"_s).left(1);
+}
+
 QString carteira09(Geracao& g) {
     return g.inteiro(u"IMPRIME_BOLETO"_s) == 1 && g.texto(u"CARTEIRA_IMPRESSAO"_s) == u"09"
                ? u"00900"_s
@@ -145,7 +150,7 @@ const Registro& detalheBic() {
         { 38,  62, S("SEU_NUMERO", 25, EmMaiusculas)},
         { 63,  70, Z("NOSSO_NUMERO", 8, EmMaiusculas)},
         { 71, 107, Brancos()},
-        {108, 108, S("TIPO_COBRANCA", 1)},
+        {108, 108, PorRegra(tipoCobrancaBic, F::S)},
         {109, 110, Z("CODIGO_INSTRUCAO_COBRANCA")},
         {111, 120, Z("NUMERO_TITULO", 10, EmMaiusculas)},
         {121, 126, Z("DATA_VENCIMENTO")},
@@ -322,6 +327,11 @@ QString sacadorIntercap(Geracao& g) {
                                                          : QString();
 }
 
+// The rate with two decimals and no separator: the field takes digits only.
+QString moraIndusval(Geracao& g) {
+    return QString::number(qRound64(g.numero(u"PORCENTAGEM_MORA_DIARIA"_s) * 100));
+}
+
 QString instrucaoIndusval(Geracao& g) {
     return g.numero(u"VALOR_ABATIMENTO"_s) > 0 ? u"07"_s : u"00"_s;
 }
@@ -424,7 +434,7 @@ const Registro& detalheIndusval() {
         {151, 156, Z("DATA_EMISSAO")},
         {157, 158, PorRegra(instrucaoIndusval)},
         {159, 160, Literal("00")},
-        {161, 173, Z("PORCENTAGEM_MORA_DIARIA")},
+        {161, 173, PorRegra(moraIndusval, F::Z)},
         {174, 179, Literal("000000")},
         {180, 192, Zeros()},
         {206, 218, Z("VALOR_ABATIMENTO")},
@@ -562,7 +572,7 @@ const Registro& detalheNa() {
         { 22,  23, Literal("00")},
         { 24,  29, Z("CODIGO_EMPRESA_BANCO", 6)},
         { 30,  37, Brancos()},
-        { 38,  62, S("SEU_NUMERO")},
+        { 38,  62, S("SEU_NUMERO", 25)},
         { 63,  79, PorRegra(nossoNumeroNa)},
         { 80,  82, Brancos()},
         { 83,  83, PorRegra(emissorNa)},
@@ -570,7 +580,7 @@ const Registro& detalheNa() {
         { 87,  94, Literal("00000000")},
         { 95, 108, Brancos()},
         {109, 110, Z("CODIGO_INSTRUCAO_COBRANCA")},
-        {111, 120, S("NUMERO_TITULO")},
+        {111, 120, S("NUMERO_TITULO", 10)},
         {121, 126, Z("DATA_VENCIMENTO")},
         {127, 139, N("VALOR")},
         {140, 147, Literal("00000000")},
@@ -780,12 +790,12 @@ const Registro& detalheKobold() {
         {  1,   1, Literal("1")},
         {  2,  22, Brancos()},
         { 23,  30, Z("CODIGO_EMPRESA_BANCO", 8)},
-        { 31,  62, S("SEU_NUMERO")},
+        { 31,  62, S("SEU_NUMERO", 32)},
         { 63,  72, PorRegra(nossoNumeroKobold, F::Z)},
         { 73,  76, Literal("0000")},
         { 77, 108, Brancos()},
         {109, 110, Z("CODIGO_INSTRUCAO_COBRANCA")},
-        {111, 120, S("NUMERO_TITULO")},
+        {111, 120, S("NUMERO_TITULO", 10)},
         {121, 126, Z("DATA_VENCIMENTO")},
         {127, 139, N("VALOR_ABERTO")},
         {140, 148, Brancos()},
@@ -794,7 +804,7 @@ const Registro& detalheKobold() {
         {151, 156, Z("DATA_EMISSAO")},
         {157, 169, Zeros()},
         {170, 175, Z("DATA_DESCONTO")},
-        {176, 185, Z("NOTA_FISCAL")},
+        {176, 185, Z("NOTA_FISCAL", 10)},
         {186, 249, Brancos()},
         {250, 262, Zeros()},
         {263, 264, Brancos()},

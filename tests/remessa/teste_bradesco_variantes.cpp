@@ -160,8 +160,9 @@ TEST_F(Variantes, CadaMembroMudaSoAsPosicoesDoSeuBanco) {
          {{275, kEnderecoBloco}}, "0119", false, true},
         // Discounted A: 10000 - 1000 - 500 net, nothing from 174 to 218.
         {"vale_cred", {},
-         {{63, "237"}, {127, "0000000008500"}, {150, "N"}, {174, rep('0', 45)}},
-         {{63, "237"}, {150, "N"}}, "0119", false, true},
+         {{63, "237"}, {127, "0000000008500"}, {150, "N"}, {174, rep('0', 45)},
+          {275, kEnderecoBloco}},
+         {{63, "237"}, {150, "N"}, {275, kEnderecoBloco}}, "0119", false, true},
     };
     const QList<QVariantMap> linhas{linhaA(), linhaB()};
     const QList<QByteArray> bradesco = gera("bradesco", linhas);
@@ -314,8 +315,10 @@ TEST_F(Variantes, BicJurosCarteiraEspecieEMulta) {
     };
     for (const Caso& c : casos) {
         QVariantMap l = linhaA();
-        l["VALOR_MULTA"] = "0";
-        l["PORCENTAGEM_MULTA"] = "0";
+        l["INSCRICAO_EMPRESA"] = "61234567000117";
+        l["TIPO_INSCRICAO_EMPRESA"] = "02";
+        l["DIAS_PROTESTO"] = "05";
+        l["MOEDA"] = "09";
         for (auto it = c.valores.begin(); it != c.valores.end(); ++it) l[it.key()] = it.value();
         SCOPED_TRACE(c.esperado.toStdString());
         const QList<QByteArray> r = gera("bic", {l});
@@ -397,7 +400,7 @@ TEST_F(Variantes, IntercapEIndusval) {
         {1, "10261234567000117"}, {18, esq("QI-4567", 20)},
         {38, "0000000003000000000004100"}, {71, "090000010012"}, {93, "2"}, {108, "501"},
         {111, "1001-01   "}, {121, "020725"}, {127, "0000000010000"}, {140, "03700000"},
-        {148, "01A020625"}, {157, "0700"}, {161, "0000000000033"}, {174, "000000"},
+        {148, "01A020625"}, {157, "0700"}, {161, "0000000003300"}, {174, "000000"},
         {180, rep('0', 26)}, {206, "0000000000500"}, {219, "0212345678000195"},
         {235, esq("COMERCIO SAO JOAO", 40)}, {275, kEnderecoBloco}, {315, esq("CENTRO", 12)},
         {327, "01310100"}, {335, esq("SAO PAULO", 15)}, {350, "SP"},
