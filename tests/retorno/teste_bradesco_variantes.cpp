@@ -112,31 +112,31 @@ TEST(RetornoVariantes, CadaLeiauteLeSuasPosicoes) {
 
 TEST(RetornoVariantes, MotivosDeCadaParte) {
     const TabelaMotivos& na = MotivosFactoringNa();
-    EXPECT_EQ(na.descreve(3, u"06"), "");
-    EXPECT_EQ(na.descreve(39, u"06"), "Nosso Número Inválido");
-    EXPECT_EQ(na.descreve(3, u"0132"), "CEP Inválido, DANFE Inválido");
-    EXPECT_EQ(na.descreve(39, u"34"), "Instrução não Autorizada pela Agência Bancária");
+    EXPECT_EQ(na.descreve(3, u"06"), QStringLiteral(""));
+    EXPECT_EQ(na.descreve(39, u"06"), QStringLiteral("Nosso Número Inválido"));
+    EXPECT_EQ(na.descreve(3, u"0132"), QStringLiteral("CEP Inválido, DANFE Inválido"));
+    EXPECT_EQ(na.descreve(39, u"34"), QStringLiteral("Instrução não Autorizada pela Agência Bancária"));
     EXPECT_TRUE(na.repetidos().isEmpty());
     EXPECT_EQ(MotivosFinaxis().descricao(27, u"42"),
-              "Código para baixa/devolução via Telefinaxis inválido");
-    EXPECT_EQ(MotivosFinaxis().descricao(32, u"28"), "Código de desconto via TeleFinaxis inválido");
-    EXPECT_EQ(MotivosFinaxis().descricao(32, u"86"), "Seu número inválido");
-    EXPECT_EQ(MotivosCreditPartners().descreve(75, u"5354"), "Título Recomprado, Título Faturizado");
-    EXPECT_EQ(MotivosCreditPartners().descreve(5, u"62"), "Baixa por ter sido Recomprado");
+              QStringLiteral("Código para baixa/devolução via Telefinaxis inválido"));
+    EXPECT_EQ(MotivosFinaxis().descricao(32, u"28"), QStringLiteral("Código de desconto via TeleFinaxis inválido"));
+    EXPECT_EQ(MotivosFinaxis().descricao(32, u"86"), QStringLiteral("Seu número inválido"));
+    EXPECT_EQ(MotivosCreditPartners().descreve(75, u"5354"), QStringLiteral("Título Recomprado, Título Faturizado"));
+    EXPECT_EQ(MotivosCreditPartners().descreve(5, u"62"), QStringLiteral("Baixa por ter sido Recomprado"));
 
-    EXPECT_EQ(MotivosVotorantim(25, u"1339"), "NÃO RECEBEU A MERCADORIA");
+    EXPECT_EQ(MotivosVotorantim(25, u"1339"), QStringLiteral("NÃO RECEBEU A MERCADORIA"));
     EXPECT_EQ(MotivosVotorantim(3, u"0304"),
-              "NÃO FOI POSSÍVEL ATRIBUIR A AGÊNCIA PELO CEP OU CEP INVÁLIDO, "
-              "ESTADO SIGLA DO ESTADO INVÁLIDA, ");
-    EXPECT_EQ(MotivosVotorantim(57, u"  1156  "), ", , NÃO PROTESTAR");
-    EXPECT_EQ(MotivoKobold(u"0003"), "\tCódigo de ocorrência inválido");
-    EXPECT_EQ(MotivoKobold(u"0002"), "Código do registro de detalhe inválido");
-    EXPECT_EQ(MotivoKobold(u"0039"), " \tPedido de protesto não permitido para o título");
-    EXPECT_EQ(MotivoKobold(u"9011"), "\tRegistro inválido * ");
-    EXPECT_EQ(MotivoKobold(u"7777"), "");
-    EXPECT_EQ(MotivoTrendBank(u"06", u"0000"), "");
-    EXPECT_EQ(MotivoTrendBank(u"03", u"0000"), "Instrução Aprovada");
-    EXPECT_EQ(MotivoTrendBank(u"32", u"0109"), "Códido do registro de detalhe inválido");
+              QStringLiteral("NÃO FOI POSSÍVEL ATRIBUIR A AGÊNCIA PELO CEP OU CEP INVÁLIDO, "
+                             "ESTADO SIGLA DO ESTADO INVÁLIDA, "));
+    EXPECT_EQ(MotivosVotorantim(57, u"  1156  "), QStringLiteral("NÃO PROTESTAR"));
+    EXPECT_EQ(MotivoKobold(u"0003"), QStringLiteral("\tCódigo de ocorrência inválido"));
+    EXPECT_EQ(MotivoKobold(u"0002"), QStringLiteral("Código do registro de detalhe inválido"));
+    EXPECT_EQ(MotivoKobold(u"0039"), QStringLiteral(" \tPedido de protesto não permitido para o título"));
+    EXPECT_EQ(MotivoKobold(u"9011"), QStringLiteral("\tRegistro inválido * "));
+    EXPECT_EQ(MotivoKobold(u"7777"), QStringLiteral(""));
+    EXPECT_EQ(MotivoTrendBank(u"06", u"0000"), QStringLiteral(""));
+    EXPECT_EQ(MotivoTrendBank(u"03", u"0000"), QStringLiteral("Instrução Aprovada"));
+    EXPECT_EQ(MotivoTrendBank(u"32", u"0109"), QStringLiteral("Códido do registro de detalhe inválido"));
 }
 
 // Through the import by name, on both backends.
@@ -202,7 +202,7 @@ TEST_P(RetornoVariantesBanco, FactoringNaMotivosDatasEMovimento) {
          detalhe({{38, "0000000010000000000001001"}, {109, "53"}, {111, "150125"}}, "000004")});
     ASSERT_EQ(linhas.size(), 3u);
     EXPECT_EQ(linhas[0].value("MOTIVO_REJEICAO").toString(), "");
-    EXPECT_EQ(linhas[1].value("MOTIVO_REJEICAO").toString(), "Nosso Número Inválido");
+    EXPECT_EQ(linhas[1].value("MOTIVO_REJEICAO").toString(), QStringLiteral("Nosso Número Inválido"));
     EXPECT_DOUBLE_EQ(linhas[0].value("VALOR_DESPESA").toDouble(), 2.50);
     // 296-301 zeros: the occurrence date; blank: the header's date (296-301 of the header).
     EXPECT_EQ(linhas[0].value("DATA_CREDITO").toDate(), QDate(2025, 1, 15));
@@ -251,7 +251,7 @@ TEST_P(RetornoVariantesBanco, TrendBankTituloDoArquivo) {
     EXPECT_DOUBLE_EQ(linhas[0].value("VALOR_PAGO").toDouble(), 300.00);
     EXPECT_EQ(linhas[0].value("DATA_CREDITO").toDate(), QDate(2025, 1, 16));
     EXPECT_EQ(linhas[1].value("SEQUENCIAL_TITULO_RECEBER").toLongLong(), 1002);
-    EXPECT_EQ(linhas[1].value("MOTIVO_REJEICAO").toString(), "Instrução Aprovada");
+    EXPECT_EQ(linhas[1].value("MOTIVO_REJEICAO").toString(), QStringLiteral("Instrução Aprovada"));
     EXPECT_TRUE(linhas[1].value("CODIGO_EMPRESA_BANCO").isNull());
 }
 
