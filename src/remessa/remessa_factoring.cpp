@@ -497,6 +497,10 @@ bool comSacador(Geracao& g) {
 QString sacador(Geracao& g) {
     return comSacador(g) ? g.texto(u"SACADOR_AVALISTA"_s) : QString();
 }
+// The first 18 characters: the field is filled, never cut.
+QString sacadorCp(Geracao& g) {
+    return sacador(g).left(18);
+}
 QString tipoSacadorNa(Geracao& g) {
     return comSacador(g) ? g.texto(u"TIPO_INSCRICAO_SAC_AVALISTA"_s) : u"00"_s;
 }
@@ -632,7 +636,7 @@ const Registro& detalheCp() {
         {221, 234, Z("CPF_CNPJ_CLIENTE")},
         {235, 274, S("RAZAO_SOCIAL_CLIENTE", 40, kNome)},
         {275, 314, S("ENDERECO_CLIENTE", 40, kNome)},
-        {352, 369, PorRegra(sacador, F::S, kNome)},
+        {352, 369, PorRegra(sacadorCp, F::S, kNome)},
         {370, 371, PorRegra(tipoSacadorCp)},
         {372, 385, PorRegra(cpfSacadorCp)},
         {395, 400, PorRegra(NumeroDoRegistro, F::Z)},

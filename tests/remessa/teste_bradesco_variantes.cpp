@@ -442,6 +442,7 @@ TEST_F(Variantes, FaturizacaoFactoringNaECreditPartners) {
     c["VALOR_TOTAL_NOTA_FORMATADO"] = "10000";
     c["TIPO_INSCRICAO_SAC_AVALISTA"] = "2";
     c["BAIRRO_CLIENTE"] = "Centro";
+    c["SACADOR_AVALISTA"] = "Garantidora Tres Irmaos Ltda";
     QVariantMap semNota = c;
     semNota["NOTA_SAIDA"] = "";
     semNota["PORCENTAGEM_MULTA"] = "0";
@@ -455,7 +456,8 @@ TEST_F(Variantes, FaturizacaoFactoringNaECreditPartners) {
     EXPECT_EQ(trecho(cp[0], 381, 394), "V.2.6000000128");
     EXPECT_EQ(trecho(cp[1], 1, 17), "10200012345678901");
     EXPECT_EQ(trecho(cp[1], 63, 94), esq("012345678", 17) + "   2001" + "00004242");
-    EXPECT_EQ(trecho(cp[1], 352, 394), esq("GARANTIDORA TRES", 18) + "02" + "33445566000186" +
+    EXPECT_EQ(cp[1].size(), 400);
+    EXPECT_EQ(trecho(cp[1], 352, 394), QByteArray("GARANTIDORA TRES I") + "02" + "33445566000186" +
                                            "00000000 ");
     EXPECT_EQ(cp[2], poe(rep(' ', 400), {{1, "41001-01   123456   1  "}, {74, kChave},
                                         {162, "020625"}, {168, esq("DISTRIBUIDORA EXEMPLO", 40)},
