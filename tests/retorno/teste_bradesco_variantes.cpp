@@ -256,3 +256,45 @@ TEST_P(RetornoVariantesBanco, TrendBankTituloDoArquivo) {
 }
 
 INSTANCIA_BACKENDS(RetornoVariantesBanco);
+
+// A name outside the bank's prefixes is refused in the words of each party; item 0 is refused
+// with the layout alert and items the layout does not read say nothing.
+TEST_P(RetornoVariantesBanco, NomeForaDoPadraoELayoutsRecusados) {
+    const QString verifique =
+        QStringLiteral("\rVerifique os prefixos e extensões de retorno, cadastrados no Banco.");
+    struct Caso {
+        const char* importador;
+        QString nome;
+        QString alerta;
+    };
+    const Caso casos[] = {
+        {"ex_importa_retorno_cobranca_vale_cred",
+         QStringLiteral("Nome do arquivo fora do padrão para o Factoring ValeCred.") + verifique,
+         QStringLiteral("Layout \"CNAB240\" não disponível para a ValeCred.")},
+        {"ex_importa_retorno_cobranca_trend_bank",
+         QStringLiteral("Nome do arquivo fora do padrão para a Factoring TrendBank.") + verifique,
+         QStringLiteral("Layout \"CNAB240\" não disponível para a Factoring TrendBank.")},
+        {"ex_importa_retorno_cobranca_athena",
+         QStringLiteral("Nome do arquivo fora do padrão para o Banco Athena.") + verifique,
+         QStringLiteral("Layout \"CNAB240\" não disponível para o Athena.")},
+        {"ex_importa_retorno_cobranca_creditpartners",
+         QStringLiteral("Nome do arquivo fora do padrão para o Banco Bradesco.") + verifique,
+         QStringLiteral("Layout \"CNAB240\" não disponível para o Bradesco.")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.importador);
+        executa(QStringLiteral("UPDATE KORVA_FIN.BANCO SET RETORNO_COBRANCA_ELETRONICA = '%1' "
+                               "WHERE CODIGO_BANCO = 237")
+                    .arg(QString::fromLatin1(c.importador)));
+        const QStringList linhas{cabecalho(), detalhe({{109, "06"}}), trailer()};
+        roteiro->limpa();
+        EXPECT_FALSE(importa(arquivo("XX150101.RET", linhas)));
+        EXPECT_EQ(roteiro->conta(mtAdvertencia, c.nome), 1);
+        roteiro->limpa();
+        EXPECT_FALSE(importa(arquivo("CB150101.RET", linhas), 0));
+        EXPECT_EQ(roteiro->conta(mtAdvertencia, c.alerta), 1);
+        roteiro->limpa();
+        EXPECT_FALSE(importa(arquivo("CB150101.RET", linhas), 3));
+        EXPECT_EQ(roteiro->caixas().size(), 0);
+    }
+}
