@@ -14,10 +14,8 @@ namespace cobranca {
 
 namespace {
 
-const char* const kVerifique = "Verifique os prefixos e extensões de retorno, cadastrados no Banco.";
-
-QString foraDoPadrao(const QString& parte, const char* verifique = kVerifique) {
-    return "Nome do arquivo fora do padrão para " + parte + ".\r" + QString::fromUtf8(verifique);
+QString foraDoPadrao(const QString& parte) {
+    return "Nome do arquivo fora do padrão para " + parte + ".";
 }
 
 AcaoLayout alerta(const QString& parte) {
@@ -165,7 +163,7 @@ const LeiauteRetorno& valeCred() {
         e.execucao = LiquidaEm<6, 15, 17>;
         LeiauteRetorno r = bradescoCom("vale_cred", 237, "ValeCred",
                                        {alerta("a ValeCred"), LeArquivo(), Ignora(), Ignora()}, e);
-        r.nomeForaDoPadrao = foraDoPadrao("o Factoring ValeCred");
+        r.nomeArquivoForaPadrao = foraDoPadrao("o Factoring ValeCred");
         return r;
     }();
     return l;
@@ -341,9 +339,6 @@ const LeiauteRetorno& kobold() {
                    .despesas = DescontosKobold,
                    .motivos = MotivoKoboldEtapa,
                    .execucao = LiquidaEm<6, 10, 66>},
-        .nomeForaDoPadrao = foraDoPadrao(
-            "o Banco Itaú ",
-            "Verifique os prefixos e extensões de retorno, cadastrados no Banco ou na Conta."),
     };
     return l;
 }
@@ -386,6 +381,7 @@ const LeiauteRetorno& trendBank() {
         .nome = "trend_bank",
         .banco = 237,
         .nomeBanco = "TrendBank",
+        .nomeArquivoForaPadrao = foraDoPadrao("a Factoring TrendBank"),
         .layouts = {alerta("a Factoring TrendBank"), LeArquivo(), Ignora(), Ignora()},
         .registros = {cabecalhoSimples(), detalhe, TrailerRetornoBradesco()},
         .etapas = {.titulo = TituloDoArquivo,
@@ -393,7 +389,6 @@ const LeiauteRetorno& trendBank() {
                    .datas = CreditoTrendBank,
                    .motivos = MotivoTrendBankEtapa,
                    .execucao = LiquidaEm<6, 15, 17>},
-        .nomeForaDoPadrao = foraDoPadrao("a Factoring TrendBank"),
     };
     return l;
 }
@@ -476,9 +471,21 @@ COBRANCA_IMPORTADOR(uy3, uy3)
 COBRANCA_IMPORTADOR(finaxis, finaxis)
 COBRANCA_IMPORTADOR(factoring_na, factoringNa)
 COBRANCA_IMPORTADOR(votorantim, votorantim)
-COBRANCA_IMPORTADOR(kobold, kobold)
 COBRANCA_IMPORTADOR(trend_bank, trendBank)
 COBRANCA_IMPORTADOR(creditpartners, creditPartners)
+
+// Kobold's file is checked against bank 341, whose refusal also points at the account's
+// prefixes: the check is made here, in those words, before the common import repeats it.
+COBRANCA_EXPORTA void ex_importa_retorno_cobranca_kobold(cobranca::ContratoImportador& importacao) {
+    if (!importacao.NomeArquivoPadraoBanco(341, importacao.ArquivoImportado)) {
+        const QString texto = QStringLiteral(
+            "Nome do arquivo fora do padrão para o Banco Itaú .\rVerifique os prefixos e "
+            "extensões de retorno, cadastrados no Banco ou na Conta.");
+        importacao.ExibeMensagem(cobranca::ContratoImportador::alerta, texto);
+        throw cobranca::AbortoSilencioso(texto);
+    }
+    cobranca::ImportaRetorno(importacao, cobranca::kobold());
+}
 
 COBRANCA_EXPORTA void ex_importa_retorno_RedFactoring(cobranca::ContratoImportador& importacao) {
     cobranca::ImportaRetorno(importacao, cobranca::redFactoring());

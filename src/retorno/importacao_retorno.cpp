@@ -33,10 +33,10 @@ void ImportaRetorno(ContratoImportador& importacao, const LeiauteRetorno& leiaut
     const int banco = leiaute.banco != 0 ? leiaute.banco : importacao.CodigoBanco();
     if (!importacao.NomeArquivoPadraoBanco(banco, importacao.ArquivoImportado))
         recusa(importacao,
-               !leiaute.nomeForaDoPadrao.isEmpty()
-                   ? leiaute.nomeForaDoPadrao
-                   : "Nome do arquivo fora do padrão para o Banco " + leiaute.nomeBanco +
-                         ".\rVerifique os prefixos e extensões de retorno, cadastrados no Banco.");
+               (leiaute.nomeArquivoForaPadrao.isEmpty()
+                    ? "Nome do arquivo fora do padrão para o Banco " + leiaute.nomeBanco + "."
+                    : leiaute.nomeArquivoForaPadrao) +
+                   "\rVerifique os prefixos e extensões de retorno, cadastrados no Banco.");
 
     const QFileInfo info(importacao.ArquivoImportado);
     const QString nome = info.fileName();

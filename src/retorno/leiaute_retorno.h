@@ -84,14 +84,14 @@ struct LeiauteRetorno {
     QString nome;  // the export is ex_importa_retorno_cobranca_ + nome
     int banco = 0;  // bank of the file-name check and the lookups; 0: the registration's
     QString nomeBanco;  // "Nome do arquivo fora do padrão para o Banco " + nomeBanco + "."
+    // The first line of that refusal for a bank whose text does not read "o Banco ...".
+    QString nomeArquivoForaPadrao;
     std::array<AcaoLayout, 4> layouts;
     std::vector<TipoRegistro> registros;
     const TabelaMotivos* motivos = nullptr;
     EtapasImportacao etapas;
     // Set for the one importer whose export does not follow the family's name.
     QString exportacaoPropria;
-    // The file-name refusal in full, for the parties the usual "o Banco ..." does not fit.
-    QString nomeForaDoPadrao;
 
     QString exportacao() const;
     const TipoRegistro* tipoDe(QStringView linha) const;

@@ -266,6 +266,7 @@ TEST_P(RetornoVariantesBanco, NomeForaDoPadraoELayoutsRecusados) {
         const char* importador;
         QString nome;
         QString alerta;
+        QString nomeBom = QStringLiteral("CB150101.RET");
     };
     const Caso casos[] = {
         {"ex_importa_retorno_cobranca_vale_cred",
@@ -280,6 +281,11 @@ TEST_P(RetornoVariantesBanco, NomeForaDoPadraoELayoutsRecusados) {
         {"ex_importa_retorno_cobranca_creditpartners",
          QStringLiteral("Nome do arquivo fora do padrão para o Banco Bradesco.") + verifique,
          QStringLiteral("Layout \"CNAB240\" não disponível para o Bradesco.")},
+        {"ex_importa_retorno_cobranca_kobold",
+         QStringLiteral("Nome do arquivo fora do padrão para o Banco Itaú .\rVerifique os "
+                        "prefixos e extensões de retorno, cadastrados no Banco ou na Conta."),
+         QStringLiteral("Layout \"CNAB240\" não disponível para o Kobold."),
+         QStringLiteral("IT150101.RET")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.importador);
@@ -291,10 +297,10 @@ TEST_P(RetornoVariantesBanco, NomeForaDoPadraoELayoutsRecusados) {
         EXPECT_FALSE(importa(arquivo("XX150101.RET", linhas)));
         EXPECT_EQ(roteiro->conta(mtAdvertencia, c.nome), 1);
         roteiro->limpa();
-        EXPECT_FALSE(importa(arquivo("CB150101.RET", linhas), 0));
+        EXPECT_FALSE(importa(arquivo(c.nomeBom, linhas), 0));
         EXPECT_EQ(roteiro->conta(mtAdvertencia, c.alerta), 1);
         roteiro->limpa();
-        EXPECT_FALSE(importa(arquivo("CB150101.RET", linhas), 3));
+        EXPECT_FALSE(importa(arquivo(c.nomeBom, linhas), 3));
         EXPECT_EQ(roteiro->caixas().size(), 0);
     }
 }
