@@ -389,6 +389,86 @@ void bancosVersionados(QSqlDatabase& db) {
     }
 }
 
+// Funds, factoring companies and small banks on Bradesco's file and their own: a bank row
+// for each bank of its own (whose importer name is its default), and on banks shared with
+// others an account whose importer name picks the layout. Keys from 100 to 199.
+void demoFamiliaBradesco(QSqlDatabase& db) {
+    Insercao banco(db, "KORVA_FIN.BANCO",
+                   {"CODIGO_BANCO", "NOME", "DIGITO", "RETORNO_COBRANCA_ELETRONICA",
+                    "PREFIXO_RETORNO", "EXTENSAO_RETORNO"});
+    struct Banco {
+        int codigo;
+        const char* nome;
+        const char* importador;  // null: no return of its own
+        const char* prefixo;
+        bool bancoDeOutro = false;  // the bank row is Voiter's, the bank's present name
+    };
+    const Banco bancos[] = {
+        {655, "Votorantim", "ex_importa_retorno_cobranca_votorantim", "VT"},
+        {320, "BIC", "ex_importa_retorno_cobranca_bic", "BIC"},
+        {107, "Bocom BBM", "ex_importa_retorno_cobranca_bocombbm", "BBM"},
+        {653, "Indusval", "ex_importa_retorno_cobranca_indusval", "IND", true},
+        {630, "Intercap", nullptr, "ITC"},
+        {329, "QI SCD", "ex_importa_retorno_cobranca_qi_quata", "QI"},
+        {457, "UY3", "ex_importa_retorno_cobranca_uy3", "UY3"},
+        {94, "Finaxis", "ex_importa_retorno_cobranca_finaxis", "FNX"},
+        {348, "Sifra/Opinião", "ex_importa_retorno_cobranca_sifra_opiniao", "SFR"},
+    };
+    Insercao agencia(db, "KORVA_FIN.AGENCIA",
+                     {"SEQUENCIAL_AGENCIA", "CODIGO_BANCO", "CODIGO_AGENCIA", "DIGITO", "NOME"});
+    Insercao conta(db, "KORVA_FIN.CONTA_CORRENTE",
+                   {"SEQUENCIAL_CONTA_CORRENTE", "CODIGO_EMPRESA", "SEQUENCIAL_AGENCIA",
+                    "NUMERO_CONTA", "DIGITO", "NOME", "ATIVA", "CODIGO_EMPRESA_BANCO",
+                    "IDENTIFICACAO_EMPRESA_COBRANCA", "TIPO_REMESSA", "LAYOUT_REMESSA",
+                    "LAYOUT_RETORNO", "VALIDA_PREFIXO_EXT_RETORNO", "RETORNO_COBRANCA_ELETRONICA"});
+    Insercao carteira(db, "KORVA_FIN.CARTEIRA",
+                      {"ID_CARTEIRA", "CODIGO_BANCO", "DESCRICAO", "CARTEIRA_REMESSA",
+                       "CARTEIRA_IMPRESSAO", "TIPO_CARTEIRA", "IMPRIME_BOLETO", "TIPO_COBRANCA",
+                       "DIAS_PROTESTO"});
+    Insercao especie(db, "KORVA_FIN.ESPECIE_COBRANCA",
+                     {"ID_ESPECIE_COBRANCA", "DESCRICAO", "CODIGO_BANCO", "ID_CARTEIRA",
+                      "ESPECIE_BOLETO", "ACEITE_COBRANCA"});
+    int chave = 100;
+    for (const Banco& b : bancos) {
+        if (!b.bancoDeOutro)
+            banco({b.codigo, b.nome, "0", b.importador ? QVariant(b.importador) : nulo(),
+                   b.prefixo, "RET"});
+        agencia({chave, b.codigo, 1000 + chave, "0", QString("%1 CENTRO").arg(b.nome).toUpper()});
+        conta({chave, demo::kEmpresa, chave, 700000 + chave, "1",
+               QString("%1 COBRANÇA").arg(b.nome).toUpper(), "S", 4567890, "4567890", "QM", 1, 1,
+               0, b.bancoDeOutro ? QVariant(b.importador) : nulo()});
+        carteira({chave, b.codigo, "COBRANÇA SIMPLES", "09", "09", "D", 1, 0, 0});
+        especie({chave, "DUPLICATA MERCANTIL", b.codigo, chave, "DM", "N"});
+        ++chave;
+    }
+
+    // Funds and factoring companies that read Bradesco's (237) or Itaú's (341) file: an
+    // agency of their own on that bank, an account per importer.
+    agencia({120, 237, 4100, "0", "FUNDOS E FACTORING"});
+    agencia({121, 341, 4200, "0", "FACTORING KOBOLD"});
+    struct ContaImportador {
+        int agencia;
+        const char* nome;
+        const char* importador;
+    };
+    const ContaImportador contas[] = {
+        {120, "ATHENA", "ex_importa_retorno_cobranca_athena"},
+        {120, "SUL INVEST", "ex_importa_retorno_cobranca_sulinvest"},
+        {120, "VALE CRED", "ex_importa_retorno_cobranca_vale_cred"},
+        {120, "RED FACTORING", "ex_importa_retorno_RedFactoring"},
+        {120, "FACTORING NA", "ex_importa_retorno_cobranca_factoring_na"},
+        {120, "TRENDBANK", "ex_importa_retorno_cobranca_trend_bank"},
+        {120, "CREDIT PARTNERS", "ex_importa_retorno_cobranca_creditpartners"},
+        {121, "FACTORING KOBOLD", "ex_importa_retorno_cobranca_kobold"},
+    };
+    chave = 120;
+    for (const ContaImportador& c : contas) {
+        conta({chave, demo::kEmpresa, c.agencia, 800000 + chave, "1", c.nome, "S", 4567890,
+               "4567890", "QM", 1, 1, 0, c.importador});
+        ++chave;
+    }
+}
+
 void carteiras(QSqlDatabase& db) {
     Insercao carteira(
         db, "KORVA_FIN.CARTEIRA",
@@ -1113,6 +1193,7 @@ void carregaDemo(QSqlDatabase& db, const QString& pastaArquivos) {
         contasPequenosBancos(db);
         demoFamiliaFibra(db);
         bancosVersionados(db);
+        demoFamiliaBradesco(db);
         bancosItauLegados(db);
         carteiras(db);
         instrucoes(db);

@@ -270,6 +270,17 @@ inline constexpr ColunaTitulo kColunasTitulo[] = {
     {"SACADOR_AVALISTA_PREENCHIDO",   TipoColunaTitulo::Texto,      30, true},
     {"NUMERO_TITULO_BANCO",           TipoColunaTitulo::Texto,      13, true},
     {"TIPO_INSCRICAO_SAC_AVALISTA637", TipoColunaTitulo::Digitos,     2, true},
+    // Funds and factoring on Bradesco's file: own numbers, invoice, guarantor, phone.
+    {"FONE_CLIENTE",                  TipoColunaTitulo::Texto,      25, true},
+    {"NOTA_FISCAL",                   TipoColunaTitulo::Texto,      10, true},
+    {"TIPO_INSCRICAO_CLIENTE_NA",     TipoColunaTitulo::Digitos,     2, true},
+    {"NOSSO_NUMERO_CREDIT_PARTNERS",  TipoColunaTitulo::Texto,      12, true},
+    {"IDENTIFICADOR_TITULO_BANCO",    TipoColunaTitulo::Digitos,     8, true},
+    {"TIPO_INSCRICAO_SAC_AVALISTA",   TipoColunaTitulo::Digitos,     2, true},
+    {"SERIE",                         TipoColunaTitulo::Texto,       3, true},
+    {"DATA_EMISSAO_NS",               TipoColunaTitulo::DataDDMMAA,  6, true},
+    {"VALOR_ABERTO",                  TipoColunaTitulo::Centavos,   13, true},
+    {"CODIGO_CARTEIRA",               TipoColunaTitulo::Digitos,     3, true},
 };
 // clang-format on
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -55,12 +56,18 @@ class Geracao {
     // write registrosGravados() + 1.
     int registrosGravados() const { return gravados_; }
 
+    // Values a layout works out once per file (from the first row, from a lookup) and its
+    // rules read back while writing the records.
+    void guarda(const QString& nome, const QString& valor) { guardados_.insert(nome, valor); }
+    QString guardado(const QString& nome) const { return guardados_.value(nome); }
+
   private:
     TF_ArquivoRemessaDetalhe& pedido_;
     LeitorConjunto leitor_;
     ArquivoRemessa& arquivo_;
     int gravados_ = 0;
     QString buffer_;
+    QHash<QString, QString> guardados_;
 };
 
 // A row the bank's rules refuse in the middle of the file (a rule throws it): the generator

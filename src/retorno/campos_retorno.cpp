@@ -119,6 +119,14 @@ TabelaMotivos::TabelaMotivos(std::span<const MotivoRetorno> motivos) {
     }
 }
 
+TabelaMotivos TabelaMotivos::com(std::initializer_list<MotivoRetorno> trocas) const {
+    TabelaMotivos t = *this;
+    for (const auto& m : trocas)
+        t.textos_.insert(chaveMotivo(m.ocorrencia, QString::fromLatin1(m.codigo)),
+                         QString::fromUtf8(m.descricao));
+    return t;
+}
+
 QString TabelaMotivos::descricao(int ocorrencia, QStringView codigo) const {
     return textos_.value(chaveMotivo(ocorrencia, codigo));
 }

@@ -83,6 +83,8 @@ class TabelaMotivos {
     // that is not blank adds ", " once the text has begun, then its description if any.
     QString descreve(int ocorrencia, QStringView campo) const;
     qsizetype quantidade() const { return textos_.size(); }
+    // This table with some texts replaced or added: a bank that words a few reasons its way.
+    TabelaMotivos com(std::initializer_list<MotivoRetorno> trocas) const;
     // Keys given more than once ("occurrence|code"): a table typed from the bank's list
     // must have none.
     const QStringList& repetidos() const { return repetidos_; }

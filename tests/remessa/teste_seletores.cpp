@@ -100,6 +100,19 @@ Seletores bancoCom444(const QString& nome) {
     return {"Layout \"CNAB240\" não disponível para o " + nome + ".", "", "", outros};
 }
 
+QString cnab240Banco(const QString& nome) {
+    return "Layout \"CNAB240\" não disponível para o Banco " + nome + ".";
+}
+QString outrosBanco(const QString& nome) {
+    return "Layout não disponível para o Banco " + nome + ".";
+}
+QString factoring240(const QString& nome) {
+    return "Layout \"CNAB240\" não disponível para a Factoring " + nome + ".";
+}
+QString factoring(const QString& nome) {
+    return "Layout não disponível para a Factoring " + nome + ".";
+}
+
 const QMap<QString, Seletores>& tabela() {
     static const QMap<QString, Seletores> t{
         {"bradesco", {kCnab240Bradesco, "", "", kOutrosBradesco}},
@@ -158,6 +171,32 @@ const QMap<QString, Seletores>& tabela() {
         {"sofisav3_sacador", bancoCom444("Banco Sofisa")},
         {"prosper", banco("Banco Prosper")},
         {"cruzeirodosul", banco("Banco Cruzeiro do Sul")},
+        {"sifra_bradesco", {kCnab240Bradesco, "", "", kOutrosBradesco}},
+        {"bradesco_sacador", {kCnab240Bradesco, "", "", kOutrosBradesco}},
+        {"bradesco_sacador_registro7", {kCnab240Bradesco, "", "", kOutrosBradesco}},
+        {"qi_quata", {cnab240Banco("QI SCD"), "", "", outrosBanco("QI SCD")}},
+        {"uy3", {cnab240Banco("UY3"), "", "", outrosBanco("UY3")}},
+        {"finaxis", {cnab240Banco("Finaxis"), "", "", outrosBanco("Finaxis")}},
+        {"athena", {cnab240Banco("Athena"), "", "", outrosBanco("Athena")}},
+        {"bradesco_factoring", {kCnab240Bradesco, "", kOutrosBradesco, kOutrosBradesco}},
+        {"sulinvest", {kCnab240Bradesco, "", kOutrosBradesco, kOutrosBradesco}},
+        {"vale_cred",
+         {"Layout \"CNAB240\" não disponível para a factoring Vale Cred.", "",
+          "Layout não disponível para a Factoring Vale Cred.",
+          "Layout não disponível para a Factoring Vale Cred."}},
+        {"sifra_opiniao",
+         {cnab240Banco("Sifra - Opiniao"), "", kOutrosBradesco, kOutrosBradesco}},
+        {"bic", {cnab240Banco("BIC"), "", outrosBanco("BIC"), outrosBanco("BIC")}},
+        {"bocombbm", {cnab240Banco("Bocom BBM"), "", "", outrosBanco("Bocom BBM")}},
+        {"intercap", {cnab240Banco("INTERCAP"), "", outrosBanco("INTERCAP"), outrosBanco("INTERCAP")}},
+        {"indusval", {cnab240Banco("Indusval"), "", outrosBanco("Indusval"), outrosBanco("Indusval")}},
+        {"factoring_na", {factoring240("NA"), "", factoring("NA"), factoring("NA")}},
+        {"creditpartners",
+         {factoring240("Credit Partners"), "", factoring("Credit Partners"),
+          factoring("Credit Partners")}},
+        {"kobold", {factoring240("Kobold"), "", factoring("Kobold"), factoring("Kobold")}},
+        {"zfac", {factoring240("ZFAC"), "", factoring("ZFAC"), factoring("ZFAC")}},
+        {"trend_bank", {cnab240Banco("TrendBank"), "", outrosBanco("TrendBank"), outrosBanco("TrendBank")}},
     };
     return t;
 }

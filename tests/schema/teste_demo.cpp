@@ -23,6 +23,7 @@
 #include "frame/catalogo_leiautes.h"
 #include "retorno/cadastro_retorno.h"
 #include "retorno/contexto_importacao.h"
+#include "retorno/contrato_importador.h"
 
 using namespace cobranca;
 
@@ -191,7 +192,13 @@ TEST_P(Demo, EmpresaBancosEContas) {
                   {707, "ex_importa_retorno_cobranca_daycoval"},
                   {637, "ex_importa_retorno_cobranca_sofisa"},
                   {638, "ex_importa_retorno_cobranca_prosper"},
-                  {229, "ex_importa_retorno_cobranca_cruzeirodosul"}};
+                  {229, "ex_importa_retorno_cobranca_cruzeirodosul"},
+                  {655, "ex_importa_retorno_cobranca_votorantim"},
+                  {107, "ex_importa_retorno_cobranca_bocombbm"},
+                  {329, "ex_importa_retorno_cobranca_qi_quata"},
+                  {457, "ex_importa_retorno_cobranca_uy3"},
+                  {94, "ex_importa_retorno_cobranca_finaxis"},
+                  {348, "ex_importa_retorno_cobranca_sifra_opiniao"}};
     for (const auto& b : bancos) {
         EXPECT_EQ(valor("SELECT RETORNO_COBRANCA_ELETRONICA FROM KORVA_FIN.BANCO "
                         "WHERE CODIGO_BANCO = :k",
@@ -234,6 +241,25 @@ TEST_P(Demo, EmpresaBancosEContas) {
                             esquema::demo::kEmpresa)
                   .toString(),
               QDir(pasta.path()).absolutePath());
+}
+
+// Funds and factoring companies that share bank 237 (or 341) reach their importer through an
+// account of their own; every such name is an importer of the library.
+TEST_P(Demo, ContasDosFundosEFactoringsEscolhemOImportador) {
+    const char* importadores[] = {
+        "ex_importa_retorno_cobranca_athena",        "ex_importa_retorno_cobranca_sulinvest",
+        "ex_importa_retorno_cobranca_vale_cred",     "ex_importa_retorno_RedFactoring",
+        "ex_importa_retorno_cobranca_factoring_na",  "ex_importa_retorno_cobranca_trend_bank",
+        "ex_importa_retorno_cobranca_creditpartners", "ex_importa_retorno_cobranca_kobold"};
+    for (const char* nome : importadores) {
+        SCOPED_TRACE(nome);
+        EXPECT_NE(LocalizaImportador(nome), nullptr);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM KORVA_FIN.CONTA_CORRENTE "
+                        "WHERE RETORNO_COBRANCA_ELETRONICA = :k AND ATIVA = 'S'",
+                        QString::fromLatin1(nome))
+                      .toInt(),
+                  1);
+    }
 }
 
 TEST_P(Demo, TitulosAbertos) {
