@@ -227,6 +227,47 @@ TEST_P(Correcao, PesquisaOfereceOsTitulosEmAbertoDaEmpresaNoBanco) {
     EXPECT_EQ(chaveDaLinha(r).toLongLong(), 3);
 }
 
+TEST_P(Correcao, F3EBotaoDaColunaAbremAPesquisa) {
+    const qint64 r = retornoSemTitulo();
+    abre(r);
+    QAction* f3 = nullptr;
+    for (QAction* a : janela->DtvRetorno->actions())
+        if (a->shortcut() == QKeySequence(Qt::Key_F3)) f3 = a;
+    ASSERT_NE(f3, nullptr);
+    const int linha = janela->cdsRetorno.posicao();
+    // F3 searches only in "Chave Título".
+    janela->DtvRetorno->setCurrentIndex(
+        janela->dsRetorno->index(linha, janela->dsRetorno->colunaDoCampo("SEU_NUMERO")));
+    {
+        RespostaPesquisa resposta(4);
+        f3->trigger();
+        EXPECT_FALSE(resposta.abriu);
+    }
+    janela->DtvRetorno->setCurrentIndex(celulaChave());
+    {
+        RespostaPesquisa resposta(4);
+        f3->trigger();
+        EXPECT_TRUE(resposta.abriu);
+    }
+    EXPECT_EQ(chaveDaLinha(r).toLongLong(), 4);
+    // The button inside the cell's editor: the typed text is dropped, the search decides.
+    QWidget* editor = janela->DtvRetorno->itemDelegate()->createEditor(
+        janela->DtvRetorno->viewport(), QStyleOptionViewItem(), celulaChave());
+    auto* campo = qobject_cast<QLineEdit*>(editor);
+    ASSERT_NE(campo, nullptr);
+    ASSERT_EQ(campo->actions().size(), 1);
+    campo->setText("81");
+    {
+        RespostaPesquisa resposta(6);
+        campo->actions().first()->trigger();
+        for (int i = 0; i < 20 && !resposta.abriu; ++i) QApplication::processEvents();
+        EXPECT_TRUE(resposta.abriu);
+    }
+    EXPECT_EQ(chaveDaLinha(r).toLongLong(), 6);
+    delete editor;
+    EXPECT_EQ(auditorias(), 2);
+}
+
 TEST_P(Correcao, ChaveDigitadaSoEntreOsTitulosDaPesquisa) {
     const QString recusa =
         "O título %1 não está entre os títulos em aberto desta empresa no "
