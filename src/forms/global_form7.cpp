@@ -303,19 +303,27 @@ TCF_EntryGrid7::~TCF_EntryGrid7() {
     Main_CDS->fecha();
 }
 
-void TCF_EntryGrid7::LeDireitos() {
+DireitosUsuario LeDireitosUsuario() {
     const Dialeto& d = dialeto();
     Consulta q(QString("SELECT COALESCE(%1(), 0) AS NO_INSERT, COALESCE(%2(), 0) AS NO_UPDATE, "
                        "COALESCE(%3(), 0) AS NO_DELETE")
                    .arg(d.rotina("korva.pkg_korva.get_NO_INSERT"),
                         d.rotina("korva.pkg_korva.get_NO_UPDATE"),
                         d.rotina("korva.pkg_korva.get_NO_DELETE")));
-    NO_Insert = NO_Update = NO_Delete = false;
+    DireitosUsuario r;
     if (q.proxima()) {
-        NO_Insert = q.valor(0).toInt() == 1;
-        NO_Update = q.valor(1).toInt() == 1;
-        NO_Delete = q.valor(2).toInt() == 1;
+        r.NO_Insert = q.valor(0).toInt() == 1;
+        r.NO_Update = q.valor(1).toInt() == 1;
+        r.NO_Delete = q.valor(2).toInt() == 1;
     }
+    return r;
+}
+
+void TCF_EntryGrid7::LeDireitos() {
+    const DireitosUsuario r = LeDireitosUsuario();
+    NO_Insert = r.NO_Insert;
+    NO_Update = r.NO_Update;
+    NO_Delete = r.NO_Delete;
 }
 
 void TCF_EntryGrid7::FormShow() {

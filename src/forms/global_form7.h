@@ -29,6 +29,14 @@ public:
     virtual void LimpaFiltro() = 0;
 };
 
+// The rights the session's user lacks in the library's windows (true: not allowed).
+struct DireitosUsuario {
+    bool NO_Insert = false;
+    bool NO_Update = false;
+    bool NO_Delete = false;
+};
+DireitosUsuario LeDireitosUsuario();
+
 // The root of every window: toolbar strip, Enter moving through the controls (the window sees
 // the keys before its controls), the window's popup menu, centred on the screen.
 class TCF_Global_Form7 : public QDialog {

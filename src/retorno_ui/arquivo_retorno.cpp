@@ -23,17 +23,13 @@
 #include "frame/global_library.h"
 #include "frame/mensagem.h"
 #include "frame/rotinas_banco.h"
+#include "retorno_ui/arquivo_retorno_atencao.h"
 #include "retorno_ui/arquivo_retorno_detalhe.h"
 #include "retorno_ui/grade_retorno.h"
 
 namespace cobranca {
 
 namespace {
-
-std::function<void(TF_ArquivoRetorno&)>& janelaAtencao() {
-    static std::function<void(TF_ArquivoRetorno&)> abre;
-    return abre;
-}
 
 // "< Todas >" (code 0) stands for every company the users of the database may work with.
 const QString kCondicaoEmpresa = QStringLiteral(
@@ -112,8 +108,9 @@ void aviso(const QString& texto) {
 
 }  // namespace
 
-void TF_ArquivoRetorno::DefineJanelaAtencao(std::function<void(TF_ArquivoRetorno&)> abre) {
-    janelaAtencao() = std::move(abre);
+void TF_ArquivoRetorno::btnVerAtencaoClick() {
+    TF_ArquivoRetornoAtencao janela(*this, this);
+    janela.exec();
 }
 
 TF_ArquivoRetorno::TF_ArquivoRetorno(QWidget* pai) : TCF_EntryGrid7(pai) {
@@ -240,7 +237,7 @@ void TF_ArquivoRetorno::montaFiltros() {
     ga->addWidget(lblAtencao);
     ga->addWidget(btnVerAtencao, 0, Qt::AlignLeft);
     connect(btnVerAtencao, &QPushButton::clicked, this, [this] {
-        if (janelaAtencao()) ExecutaProtegido([this] { janelaAtencao()(*this); });
+        ExecutaProtegido([this] { btnVerAtencaoClick(); });
     });
 
     auto* banco = new QHBoxLayout;

@@ -73,9 +73,8 @@ class TF_ArquivoRetorno : public TCF_EntryGrid7 {
     TkvDataControl* kvDataControl;
     CabecalhoBandas* Bandas;
 
-    // "Verificar Casos" opens the pending-returns window, which another part of the library
-    // provides; until it registers itself the button does nothing.
-    static void DefineJanelaAtencao(std::function<void(TF_ArquivoRetorno&)> abre);
+    // "Verificar Casos": the pending returns of the company, modally.
+    void btnVerAtencaoClick();
 
     // The name of the bank the last new return was checked against.
     const QString& NomeBancoNovo() const { return nomeBancoNovo_; }

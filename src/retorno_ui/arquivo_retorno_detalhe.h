@@ -55,15 +55,28 @@ class TF_ArquivoRetornoDetalhe : public TCF_DetailGrid7, public ContratoImportad
     void ExcluiLogRetorno(qint64 retorno);
     // Itaú occurrence 16 "TÍTULO NÃO REGISTRADO NO SISTEMA" of a return not yet processed.
     bool PodeCorrigir() const;
+
+    // Line corrections (arquivo_retorno_correcao.cpp) -----------------------------------------
+    // The user may not change lines: neither their title nor their occurrence.
+    bool NO_Update = false;
+    // The current line's title may be chosen: the return has lines and is not processed, the
+    // import found no title for the line, and the user may change lines.
+    bool PodeAlterarTitulo() const;
+    // F3 or the button of "Chave Título": the return's titles offered in the search dialog.
+    void PesquisaTitulo();
+    // A key typed into "Chave Título": taken only when it is one of the titles the search
+    // offers; any other is refused with a message and the line stays as it was.
+    bool DefineChaveTitulo(const QString& digitada);
+    // "&Corrige": the Itaú rejection becomes occurrence 12.
+    void B_CorrigeClick();
+    // "&Detalhes" or a double click on a line.
+    void DetalheTitulo();
     void DefineLayout(int item);
     // Which panel is in front: the web-service one for remittance types 'PM' and 'PA'.
     void MostraPainel(const QString& tipoRemessa);
 
     // What other parts of the library plug into the window.
     struct Ganchos {
-        std::function<void(TF_ArquivoRetornoDetalhe&, qint64 titulo)> detalheTitulo;
-        std::function<void(TF_ArquivoRetornoDetalhe&)> corrige;
-        std::function<void(TF_ArquivoRetornoDetalhe&)> pesquisaTitulo;
         std::function<void(TF_ArquivoRetornoDetalhe&, const QString& texto)> enviaPlugBoleto;
         std::function<void(TF_ArquivoRetornoDetalhe&)> consultaPlugBoleto;
     };
@@ -139,6 +152,8 @@ class TF_ArquivoRetornoDetalhe : public TCF_DetailGrid7, public ContratoImportad
     QString tipoRemessaDoRetorno();
     void limpaConta();
     void botoesAposImportar();
+    // The line's title becomes nova, audited when it changed.
+    void trocaTitulo(qint64 nova);
     bool aplicaAoPostar_ = false;
     bool editavel_ = true;
 };

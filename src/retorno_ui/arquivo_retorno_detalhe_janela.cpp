@@ -17,6 +17,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -137,11 +139,43 @@ constexpr int kColunasOcultas = 4;
 // The columns whose button (F3) searches.
 const QStringList kColunasDestacadas{"SEQUENCIAL_TITULO_RECEBER", "NUMERO_CONTA_CORRENTE"};
 
-// A delegate that also refuses the check box while the window is read-only.
+bool ehChaveTitulo(const ModeloConjunto* m, const QModelIndex& i) {
+    const int campo = m && i.isValid() ? m->campoDaColuna(i.column()) : -1;
+    return campo >= 0 &&
+           m->conjunto()->nomeCampo(campo) == QLatin1String("SEQUENCIAL_TITULO_RECEBER");
+}
+
+// A delegate that also refuses the check box while the window is read-only. "Chave Título"
+// is edited in a field with the search button inside it (F3 there too).
 class DelegadoLinhas : public DelegadoCores {
   public:
-    DelegadoLinhas(std::function<bool()> editavel, QObject* pai)
-        : DelegadoCores(pai), editavel_(std::move(editavel)) {}
+    DelegadoLinhas(std::function<bool()> editavel, QObject* pai,
+                   std::function<void()> pesquisa = nullptr)
+        : DelegadoCores(pai), editavel_(std::move(editavel)), pesquisa_(std::move(pesquisa)) {}
+
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& o,
+                          const QModelIndex& i) const override {
+        if (!pesquisa_ || !ehChaveTitulo(qobject_cast<const ModeloConjunto*>(i.model()), i))
+            return DelegadoCores::createEditor(pai, o, i);
+        auto* campo = new QLineEdit(pai);
+        campo->setObjectName("edtChaveTitulo");
+        campo->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,18}")),
+                                            campo));
+        QAction* botao = campo->addAction(
+            campo->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+            QLineEdit::TrailingPosition);
+        botao->setToolTip(QStringLiteral("Pesquisar títulos (F3)"));
+        botao->setShortcut(Qt::Key_F3);
+        botao->setShortcutContext(Qt::WidgetShortcut);
+        auto* eu = const_cast<DelegadoLinhas*>(this);
+        connect(botao, &QAction::triggered, eu, [eu, campo] {
+            // The typed text is dropped: the search decides.
+            Q_EMIT eu->closeEditor(campo, QAbstractItemDelegate::NoHint);
+            QTimer::singleShot(0, eu, [eu] { eu->pesquisa_(); });
+        });
+        return campo;
+    }
 
   protected:
     bool editorEvent(QEvent* e, QAbstractItemModel* m, const QStyleOptionViewItem& o,
@@ -152,6 +186,38 @@ class DelegadoLinhas : public DelegadoCores {
 
   private:
     std::function<bool()> editavel_;
+    std::function<void()> pesquisa_;
+};
+
+// The lines' data source: "Chave Título" of the current line takes a typed key while the
+// line's title may be chosen; the window checks the key before the line takes it.
+class ModeloLinhas : public ModeloConjunto {
+  public:
+    ModeloLinhas(ConjuntoDados* conjunto, TF_ArquivoRetornoDetalhe* janela)
+        : ModeloConjunto(conjunto, janela), janela_(janela) {}
+
+    Qt::ItemFlags flags(const QModelIndex& i) const override {
+        Qt::ItemFlags f = ModeloConjunto::flags(i);
+        if (ehChaveTitulo(this, i) && i.row() == conjunto()->posicao() &&
+            janela_->PodeAlterarTitulo())
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+
+    bool setData(const QModelIndex& i, const QVariant& valor, int papel) override {
+        if (papel != Qt::EditRole || !ehChaveTitulo(this, i))
+            return ModeloConjunto::setData(i, valor, papel);
+        bool aceita = false;
+        ExecutaProtegido([&] {
+            if (i.row() != conjunto()->posicao()) conjunto()->vaiPara(i.row());
+            aceita = janela_->DefineChaveTitulo(valor.toString());
+        });
+        if (aceita) Q_EMIT dataChanged(i, i);
+        return aceita;
+    }
+
+  private:
+    TF_ArquivoRetornoDetalhe* janela_;
 };
 
 }  // namespace
@@ -414,14 +480,18 @@ void TF_ArquivoRetornoDetalhe::montaJanela() {
     // Enter moves to the next cell, as in a standard data grid.
     DtvRetorno = new TDBGrid(pnlTitulos);
     DtvRetorno->setObjectName("DtvRetorno");
-    dsRetorno = new ModeloConjunto(&cdsRetorno, this);
+    dsRetorno = new ModeloLinhas(&cdsRetorno, this);
     dsRetorno->setObjectName("dsRetorno");
     dsRetorno->defineColunas(kColunasLinhas);
     dsRetorno->definePapel([this](const ConjuntoDados& d, int linha, int campo, int papel) {
         return coresLinha(d, linha, campo, papel);
     });
     DtvRetorno->defineModelo(dsRetorno);
-    DtvRetorno->setItemDelegate(new DelegadoLinhas([this] { return editavel_; }, DtvRetorno));
+    DtvRetorno->setItemDelegate(new DelegadoLinhas(
+        [this] { return editavel_; }, DtvRetorno,
+        [this] { ExecutaProtegido([this] { PesquisaTitulo(); }); }));
+    DtvRetorno->setEditTriggers(QAbstractItemView::EditKeyPressed |
+                                QAbstractItemView::AnyKeyPressed);
     DtvRetorno->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     DtvRetorno->setSortingEnabled(true);
     for (int c = kColunasLinhas.size() - kColunasOcultas; c < kColunasLinhas.size(); ++c)
@@ -598,16 +668,13 @@ void TF_ArquivoRetornoDetalhe::montaJanela() {
     connect(btnExcluir, &QPushButton::clicked, this,
             [this] { ExecutaProtegido([this] { btnExcluirClick(); }); });
     auto detalhes = [this] {
-        if (!btnDetalhes->isEnabled() || cdsRetorno.vazio() || !ganchos().detalheTitulo) return;
-        ExecutaProtegido([this] {
-            ganchos().detalheTitulo(*this, chave(cdsRetorno.valor("SEQUENCIAL_TITULO_RECEBER")));
-        });
+        if (!btnDetalhes->isEnabled() || cdsRetorno.vazio()) return;
+        ExecutaProtegido([this] { DetalheTitulo(); });
     };
     connect(btnDetalhes, &QPushButton::clicked, this, detalhes);
     connect(DtvRetorno, &QAbstractItemView::doubleClicked, this, detalhes);
-    connect(B_Corrige, &QPushButton::clicked, this, [this] {
-        if (ganchos().corrige) ExecutaProtegido([this] { ganchos().corrige(*this); });
-    });
+    connect(B_Corrige, &QPushButton::clicked, this,
+            [this] { ExecutaProtegido([this] { B_CorrigeClick(); }); });
     connect(b_SelecionarTodos, &QPushButton::clicked, this,
             [this] { ExecutaProtegido([this] { SelecionaLinhas(Selecao::Todos); }); });
     connect(b_DesmarcarTodos, &QPushButton::clicked, this,
@@ -641,8 +708,7 @@ void TF_ArquivoRetornoDetalhe::montaJanela() {
         const int campo = dsRetorno->campoDaColuna(DtvRetorno->currentIndex().column());
         if (campo < 0 || cdsRetorno.nomeCampo(campo) != QLatin1String("SEQUENCIAL_TITULO_RECEBER"))
             return;
-        if (editavel_ && ganchos().pesquisaTitulo)
-            ExecutaProtegido([this] { ganchos().pesquisaTitulo(*this); });
+        ExecutaProtegido([this] { PesquisaTitulo(); });
     });
 
     resize(1120, 720);
@@ -763,7 +829,8 @@ void TF_ArquivoRetornoDetalhe::FormShow() {
                                     : cdsLog.valorEm(0, cdsLog.indiceCampo("ARQUIVO")).toString());
     if (JanelaCadastro) JanelaCadastro->CarregaDiretorioRetorno(r.valor("CODIGO_EMPRESA").toInt());
 
-    // 4 and 5. Editable unless processed or ignored.
+    // 4 and 5. Editable unless processed or ignored; lines change only with the update right.
+    NO_Update = LeDireitosUsuario().NO_Update;
     const bool temLinhas = !cdsRetorno.vazio();
     const bool leitura = somenteLeitura();
     editavel_ = !leitura;
@@ -991,7 +1058,7 @@ void TF_ArquivoRetornoDetalhe::postaRegistro() {
 
 bool TF_ArquivoRetornoDetalhe::PodeCorrigir() const {
     if (!CadastroRetorno || !cdsRetorno.ativo() || cdsRetorno.vazio()) return false;
-    return codigo_banco == 341 && CadastroRetorno->valor("PROCESSADO").toInt() == 0 &&
+    return !NO_Update && codigo_banco == 341 && CadastroRetorno->valor("PROCESSADO").toInt() == 0 &&
            cdsRetorno.valor("CODIGO_OCORRENCIA").toInt() == 16 &&
            cdsRetorno.valor("MOTIVO_REJEICAO").toString().left(32) == kCorrecaoItau;
 }

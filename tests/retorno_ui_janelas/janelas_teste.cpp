@@ -104,13 +104,14 @@ QVariant JanelasTeste::um(const QString& sql) {
     return cobranca::Consulta(sql).valorUnico();
 }
 
-void JanelasTeste::direitos(int noInsert, int noDelete) {
+void JanelasTeste::direitos(int noInsert, int noDelete, int noUpdate) {
     cobranca::Consulta("DELETE FROM KORVA.PERMISSAO_USUARIO").executa();
     cobranca::Consulta(
         QString("INSERT INTO KORVA.PERMISSAO_USUARIO (USUARIO, NO_INSERT, NO_UPDATE, NO_DELETE) "
-                "SELECT %1, :i, 0, :d")
+                "SELECT %1, :i, :u, :d")
             .arg(cobranca::dialeto().usuario()))
         .bind("i", noInsert)
+        .bind("u", noUpdate)
         .bind("d", noDelete)
         .executa();
 }

@@ -41,7 +41,7 @@ class JanelasTeste : public BancoTeste {
                int importados = 2, int rejeitados = 0, int ignorados = 0);
     QVariant um(const QString& sql);
     // The user's missing rights.
-    void direitos(int noInsert, int noDelete);
+    void direitos(int noInsert, int noDelete, int noUpdate = 0);
     QDateTime agora() const { return agora_; }
 
     std::unique_ptr<cobranca::RoteiroMensagens> roteiro;
