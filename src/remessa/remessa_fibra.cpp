@@ -172,7 +172,7 @@ const Registro& TrailerFibra() {
     return r;
 }
 
-const Registro& TrailerNumerado() {
+const Registro& TrailerNumeradoFibra() {
     static const Registro r =
         TrailerFibra().com("trailer numerado", {{395, 400, PorRegra(ProximoRegistro, F::Z)}});
     return r;
@@ -267,7 +267,7 @@ Gerador geradorFibra(const Registro& cabecalho, const Registro& detalhe, bool no
             ger.escreve(detalhe);
             if (TemNotaFiscal(ger)) ger.escreve(NotaFiscalFibra());
         };
-        g.trailer = [](Geracao& ger) { ger.escreve(TrailerNumerado()); };
+        g.trailer = [](Geracao& ger) { ger.escreve(TrailerNumeradoFibra()); };
     } else {
         g.detalhe = [&detalhe](Geracao& ger) { ger.escreve(detalhe); };
         g.trailer = [](Geracao& ger) { ger.escreve(TrailerFibra()); };
@@ -298,10 +298,10 @@ const RegistraLayout kFibraV3("fibra_v3", 224, "Fibra", fibraV3(),
                               {&CabecalhoFibra(), &detalheV3(), &TrailerFibra()});
 const RegistraLayout kFibraV4("fibra_v4", 224, "Fibra", fibraV4(),
                               {&CabecalhoFibra(), &detalheV4(), &NotaFiscalFibra(),
-                               &TrailerNumerado()});
+                               &TrailerNumeradoFibra()});
 const RegistraLayout kFibraV5("fibra_v5", 224, "Fibra", fibraV5(),
                               {&cabecalhoV5(), &detalheV5(), &NotaFiscalFibra(),
-                               &TrailerNumerado()});
+                               &TrailerNumeradoFibra()});
 
 }  // namespace
 

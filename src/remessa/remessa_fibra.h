@@ -17,7 +17,7 @@ const Registro& TrailerFibra();  // host's line total
 const Registro& NotaFiscalFibra();
 const Registro& NotaFiscalZerosFibra();
 // A trailer that carries the record's own number (layouts that number their records).
-const Registro& TrailerNumerado();
+const Registro& TrailerNumeradoFibra();
 
 // Fine block 087-107 of the later versions: blanks 3, flag, rate, code, blanks 2.
 QList<Campo> BlocoMultaFibra();

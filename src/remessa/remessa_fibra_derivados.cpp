@@ -149,7 +149,7 @@ Gerador geradorNumerado(const QString& banco, const Registro& cabecalho, const R
         if (sacador && sacador(ger)) ger.escreve(sacadorIndustrial());
         if (nota && TemNotaFiscal(ger)) ger.escreve(*nota);
     };
-    g.trailer = [](Geracao& ger) { ger.escreve(TrailerNumerado()); };
+    g.trailer = [](Geracao& ger) { ger.escreve(TrailerNumeradoFibra()); };
     return g;
 }
 
@@ -675,22 +675,22 @@ const Gerador& rendimentoV2() {
 
 // clang-format off
 const RegistraLayout kIndustrial("industrial_brasil", 604, "Industrial do Brasil", industrial(),
-    {&cabecalhoIndustrial(), &detalheIndustrial(), &sacadorIndustrial(), &TrailerNumerado()});
+    {&cabecalhoIndustrial(), &detalheIndustrial(), &sacadorIndustrial(), &TrailerNumeradoFibra()});
 const RegistraLayout kIndustrialV2("industrial_brasilv2", 604, "Industrial do Brasil", industrialV2(),
     {&cabecalhoIndustrialV2(), &detalheIndustrialV2(), &sacadorIndustrial(), &NotaFiscalFibra(),
-     &TrailerNumerado()});
+     &TrailerNumeradoFibra()});
 const RegistraLayout kIndustrialV3("industrial_brasilv3", 604, "Industrial do Brasil", industrialV3(),
     {&cabecalhoIndustrialV2(), &detalheIndustrialV3(), &sacadorIndustrial(),
-     &NotaFiscalZerosFibra(), &TrailerNumerado()});
+     &NotaFiscalZerosFibra(), &TrailerNumeradoFibra()});
 const RegistraLayout kPine("pine", 643, "Pine", pine(),
-    {&cabecalhoPine(), &detalhePine(), &NotaFiscalFibra(), &TrailerNumerado()});
+    {&cabecalhoPine(), &detalhePine(), &NotaFiscalFibra(), &TrailerNumeradoFibra()});
 const RegistraLayout kVoiter("voiter", 653, "Voiter", voiter(),
     {&cabecalhoVoiter(), &detalheVoiter(), &TrailerFibra()});
 const RegistraLayout kAbc("abc_brasil", 246, "ABC Brasil", abc(),
     {&cabecalhoAbc(), &detalheAbc(), &TrailerFibra()});
 const RegistraLayout kAbcV2("abc_brasilv2", 246, "ABC Brasil", abcV2(),
     {&cabecalhoAbc(), &detalheAbcV2(), &sacadorIndustrial(), &NotaFiscalZerosFibra(),
-     &TrailerNumerado()});
+     &TrailerNumeradoFibra()});
 const RegistraLayout kVotorantim("votorantim", 655, "Votorantim", votorantim(),
     {&cabecalhoVotorantim(), &detalheVotorantim(), &TrailerFibra()});
 const RegistraLayout kNordeste("banconordeste", 4, "Banco do Nordeste", nordeste(),
@@ -699,7 +699,7 @@ const RegistraLayout kRendimento("rendimento", 633, "Rendimento", rendimento(),
     {&cabecalhoRendimento(), &detalheRendimento(), &trailerRendimento()});
 const RegistraLayout kRendimentoV2("rendimento_v2", 633, "Rendimento", rendimentoV2(),
     {&cabecalhoRendimento(), &detalheRendimentoV2(), &sacadorIndustrial(), &NotaFiscalFibra(),
-     &TrailerNumerado()});
+     &TrailerNumeradoFibra()});
 // clang-format on
 
 }  // namespace

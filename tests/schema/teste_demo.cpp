@@ -413,6 +413,8 @@ TEST_P(Demo, CadaImportadorDaTabelaChegaAoBancoDaDemonstracao) {
         }
         EXPECT_GT(alcancam, 0) << "nenhuma conta da demonstração escolhe este importador";
     }
+    // Its own copy of the services and windows goes before its code does.
+    if (auto sair = reinterpret_cast<FnLibExit>(dlsym(biblioteca, "LibExit"))) sair();
     dlclose(biblioteca);
 }
 
