@@ -309,6 +309,25 @@ int remessa(Contexto& ctx) {
         QFile::remove(parcial);
         throw Falha("nenhum registro gravado; " + saida + " não foi gerado");
     }
+    // Checked against its layout before it takes the destination's name: a file the bank
+    // would reject for its widths, order or counts never gets there.
+    QVariantMap conferencia;
+    try {
+        conferencia = chamaServico(ctx, "confereRemessa", {{"layout", layout}, {"arquivo", parcial}},
+                                   false);
+    } catch (...) {
+        QFile::remove(parcial);
+        throw;
+    }
+    for (const QVariant& a : conferencia.value("avisos").toList())
+        std::cerr << "cobranca: aviso: " << a.toString().toStdString() << "\n";
+    if (conferencia.value("recusada").toBool()) {
+        QFile::remove(parcial);
+        for (const QVariant& a : conferencia.value("graves").toList())
+            std::cerr << "cobranca: " << a.toString().toStdString() << "\n";
+        throw Falha(QStringLiteral("a remessa não confere com o layout %1; %2 não foi gerado")
+                        .arg(layout, saida));
+    }
     try {
         confereDestino(saida);
     } catch (...) {

@@ -462,6 +462,7 @@ void ContratoImportador::GravaImportacao() {
 
 bool ContratoImportador::ImportaPeloNome() {
     descartadas_.clear();
+    avisos_.clear();
     // Whatever ends the import early, the window shows the stored lines again.
     struct Restaura {
         ContratoImportador& i;
@@ -624,6 +625,12 @@ void ContratoImportador::GravaLog() {
                                              .arg(d.linha)
                                              .arg(d.motivo)
                                              .left(4000));
+        cdsErros.posta();
+    }
+    for (const LinhaDescartada& a : avisos_) {
+        cdsErros.acrescenta();
+        cdsErros.defineValor("LINHA", a.linha);
+        cdsErros.defineValor("MENSAGEM", a.motivo.left(4000));
         cdsErros.posta();
     }
     if (cdsErros.aplicaAtualizacoes() > 0) throw ErroBanco(cdsErros.ultimoErro());

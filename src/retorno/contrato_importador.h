@@ -107,7 +107,14 @@ class ContratoImportador {
     // Lines of the file dropped by the last import.
     const QList<LinhaDescartada>& LinhasDescartadas() const { return descartadas_; }
     void RegistraDescarte(int linha, const QString& motivo);
-    void LimpaDescartes() { descartadas_.clear(); }
+    void LimpaDescartes() {
+        descartadas_.clear();
+        avisos_.clear();
+    }
+    // What the file's own check found (a trailer that disagrees with the lines): kept with the
+    // return's errors, the line imported all the same.
+    const QList<LinhaDescartada>& AvisosArquivo() const { return avisos_; }
+    void RegistraAviso(int linha, const QString& texto) { avisos_.append({linha, texto}); }
 
     // The lookups of one run (an import, a processing run) share one context: statements
     // prepared once, bank-number indexes built once. Outside a run each lookup has its own.
@@ -136,6 +143,7 @@ class ContratoImportador {
 
     std::unique_ptr<ContextoImportacao> contexto_;
     QList<LinhaDescartada> descartadas_;
+    QList<LinhaDescartada> avisos_;
     QElapsedTimer eventos_;
 };
 
