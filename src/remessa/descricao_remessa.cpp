@@ -74,6 +74,12 @@ PapelTipo papelPelaMarca(bool cnab240, const QString& marca) {
     return PapelTipo::Detalhe;
 }
 
+// Where a CNAB 400 record carries its number: its last six positions, or 395-400 of a 444
+// record that extends a 400 one.
+bool posicaoDoNumero(const Campo& c, int largura) {
+    return c.ate - c.de == 5 && (c.ate == largura || (largura == 444 && c.ate == 400));
+}
+
 // The role a numeric field plays by where CNAB puts it, or by the column it comes from. The
 // trailer's quantities are delivered as detail records (three segments a title), not titles.
 PapelCampo papelDe(const Campo& c, bool cnab240, PapelTipo tipo, int largura, bool numeraRegistros) {
@@ -82,7 +88,7 @@ PapelCampo papelDe(const Campo& c, bool cnab240, PapelTipo tipo, int largura, bo
         if (tipo == PapelTipo::TrailerLote && c.de == 18 && c.ate == 23) return PapelCampo::RegistrosLote;
         if (tipo == PapelTipo::Trailer && c.de == 18 && c.ate == 23) return PapelCampo::LotesArquivo;
         if (tipo == PapelTipo::Trailer && c.de == 24 && c.ate == 29) return PapelCampo::RegistrosArquivo;
-    } else if (numeraRegistros && c.de == largura - 5 && c.ate == largura) {
+    } else if (numeraRegistros && posicaoDoNumero(c, largura)) {
         return PapelCampo::Sequencia;
     }
     if (c.montagem.origem != Montagem::Origem::Coluna) return PapelCampo::Nenhum;
@@ -118,7 +124,7 @@ DescricaoLeiaute descreve(const LayoutRegistrado& l) {
     bool numera = false;
     for (const Registro* r : l.registros)
         for (const Campo& c : r->campos)
-            if (r->largura != 240 && c.de == r->largura - 5 && c.ate == r->largura &&
+            if (r->largura != 240 && posicaoDoNumero(c, r->largura) &&
                 c.montagem.origem != Montagem::Origem::Literal && numerico(c))
                 numera = true;
     for (qsizetype i = 0; i < l.registros.size(); ++i) {

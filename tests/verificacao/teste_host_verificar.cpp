@@ -88,8 +88,8 @@ TEST_F(HostVerificar, RemessaDaDemonstracaoLimpaEUmaLinhaEstragada) {
                       .arg(a.value("ate").toInt())
                       .arg(a.value("encontrado").toString());
     }
-    EXPECT_EQ(vistos, (QStringList{"data 3 121-126 310225", "sequência 3 395-400 000009",
-                                   "sequência 4 395-400 000004"}));
+    EXPECT_EQ(vistos.join(" | "),
+              "data 3 121-126 310225 | sequência 3 395-400 000009 | sequência 4 395-400 000004");
 }
 
 TEST_F(HostVerificar, SaidasDoComando) {

@@ -110,6 +110,7 @@ QVariantMap titulo(int i) {
                           "VALOR_COBRANCA_DESCONTADA"})
         l[q] = "0";
     l["VALOR_COBRANCA_SIMPLES"] = QString::number(soma);
+    l["LAYOUT_REMESSA"] = i == 1 ? "2" : "1";  // the second title in a 444 record where there is one
     return l;
 }
 
