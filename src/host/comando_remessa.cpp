@@ -319,8 +319,6 @@ int remessa(Contexto& ctx) {
         QFile::remove(parcial);
         throw;
     }
-    for (const QVariant& a : conferencia.value("avisos").toList())
-        std::cerr << "cobranca: aviso: " << a.toString().toStdString() << "\n";
     if (conferencia.value("recusada").toBool()) {
         QFile::remove(parcial);
         for (const QVariant& a : conferencia.value("graves").toList())
@@ -349,12 +347,16 @@ int remessa(Contexto& ctx) {
                      {"bytes", QFileInfo(caminho).size()},
                      {"registros", contaRegistros(caminho)},
                      {"titulos", pedido.qryRemessaCNAB400.linhas.size()},
-                     {"totalCentavos", totalCentavos(pedido.qryRemessaCNAB400)}});
+                     {"totalCentavos", totalCentavos(pedido.qryRemessaCNAB400)},
+                     {"avisos", conferencia.value("avisos")}});
         return Feito;
     }
     std::cout << "Remessa " << layout.toStdString() << " gravada em " << caminho.toStdString()
               << " (" << pedido.qryRemessaCNAB400.linhas.size() << " títulos, "
               << QFileInfo(caminho).size() << " bytes)\n";
+    // What the check found that does not stop the bank from reading the file.
+    for (const QVariant& a : conferencia.value("avisos").toList())
+        std::cout << "Aviso: " << a.toString().toStdString() << "\n";
     return Feito;
 }
 
@@ -370,7 +372,9 @@ Registro r({"remessa",
             "  --seletor N        a escolha de layout do ERP: 0 CNAB240 Febraban, 1 CNAB 400 "
             "(padrão), 2 CNAB 444, 3 CNAB240 Autbank\n"
             "  --formato json     {layout, seletor, arquivo, bytes, registros, titulos, "
-            "totalCentavos}\n"
+            "totalCentavos, avisos}\n"
+            "O arquivo gravado é conferido com o seu layout: larguras, ordem ou contagens que "
+            "não conferem recusam-no (nada é gravado); o resto sai como aviso.\n"
             "  --listar           cada gerador com seu banco e os seletores que aceita\n"
             "Sinônimos aceitos: --titles, --out, --selector."});
 
