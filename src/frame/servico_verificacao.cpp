@@ -28,14 +28,17 @@ QVariantMap ServicoVerificacao::verificaArquivo(const QVariantMap& argumentos) {
     const Identificacao id = IdentificaArquivo(bytes);
     QVariantMap r{{"identificacao", IdentificacaoComoMapa(id)}};
     const QString nome = argumentos.value("layout").toString();
-    const QString sentidoPedido = argumentos.value("sentido").toString();
+    // A name both a generator and an importer carry goes to the direction the file shows.
+    QString sentidoPedido = argumentos.value("sentido").toString();
+    if (sentidoPedido.isEmpty()) sentidoPedido = id.sentido;
     const DescricaoLeiaute* leiaute = nullptr;
     if (!nome.isEmpty()) {
-        for (auto s : {DescricaoLeiaute::Sentido::Remessa, DescricaoLeiaute::Sentido::Retorno}) {
-            const bool quer = sentidoPedido.isEmpty() ||
-                              sentidoPedido == (s == DescricaoLeiaute::Sentido::Remessa ? "remessa" : "retorno");
-            if (!leiaute && quer) leiaute = DescricaoPorNome(nome, s);
-        }
+        for (bool soOPedido : {true, false})
+            for (auto s : {DescricaoLeiaute::Sentido::Remessa, DescricaoLeiaute::Sentido::Retorno}) {
+                const bool pedido =
+                    sentidoPedido == (s == DescricaoLeiaute::Sentido::Remessa ? "remessa" : "retorno");
+                if (!leiaute && (pedido || !soOPedido)) leiaute = DescricaoPorNome(nome, s);
+            }
         if (!leiaute) {
             QStringList nomes;
             for (const DescricaoLeiaute& d : DescricoesLeiautes()) nomes << d.exportacao;

@@ -11,7 +11,8 @@ class ServicoVerificacao : public QObject {
   public:
     explicit ServicoVerificacao(QObject* pai);
 
-    // {arquivo, layout (optional), sentido (optional: "remessa" or "retorno")} ->
+    // {arquivo, layout (optional: a layout or export name), sentido (optional: "remessa" or
+    // "retorno"; by default the one the file shows)} ->
     // {identificacao, layout, exportacao, sentido, achados, graves}; a file that cannot be
     // read comes back as {"ilegivel": reason}, an unknown layout as {"layoutDesconhecido": ...}.
     Q_INVOKABLE QVariantMap verificaArquivo(const QVariantMap& argumentos);

@@ -70,8 +70,10 @@ Registro r({"verificar",
             "remessa ou retorno e confere-o com o seu layout",
             verificar,
             "  ARQUIVO          o arquivo do banco\n"
-            "  --layout NOME    confere com este layout (gerador ou importador; sem ele, com o "
-            "primeiro candidato da identificação)\n"
+            "  --layout NOME    confere com este layout: o nome do gerador ou do importador, ou a "
+            "exportação inteira (ex_gera_remessa_cobranca_..., ex_importa_retorno_cobranca_...); "
+            "um nome dos dois sentidos vale para o sentido que o arquivo mostra. Sem ele, o "
+            "primeiro candidato da identificação\n"
             "  --formato json   {arquivo, identificacao {reconhecido, motivo, sentido, formato, "
             "banco, nomeBanco, candidatos}, layout, exportacao, sentido, achados [{tipo, linha, "
             "de, ate, campo, encontrado, esperado, grave, texto}], graves}\n"

@@ -135,3 +135,23 @@ TEST_F(HostVerificar, RemessaQueNaoConfereERecusada) {
     EXPECT_EQ(certo.saida, 0) << certo.err.toStdString();
     EXPECT_TRUE(QFile::exists(saida));
 }
+
+// A name that is both a generator's and an importer's goes to the direction the file shows: a
+// Bradesco return (header "02RETORNO", record numbers at 395-400) is checked as a return.
+TEST_F(HostVerificar, NomeDosDoisSentidosSegueOArquivo) {
+    auto registro = [](const QByteArray& inicio, const QByteArray& numero) {
+        QByteArray r = inicio + QByteArray(400 - inicio.size(), ' ');
+        r.replace(394, 6, numero);
+        return r;
+    };
+    const QString arquivo = caminho("CB150101.RET");
+    grava(arquivo, registro("02RETORNO01COBRANCA", "000001") + "\r\n" + registro("1", "000002") +
+                       "\r\n" + registro("9201237", "000003") + "\r\n");
+    const Execucao e =
+        teste::executaPrograma({"verificar", arquivo, "--layout", "bradesco", "--formato", "json"});
+    EXPECT_EQ(e.saida, 0) << e.out.toStdString() << e.err.toStdString();
+    const QJsonObject o = json(e);
+    EXPECT_EQ(o.value("exportacao").toString(), "ex_importa_retorno_cobranca_bradesco");
+    EXPECT_EQ(o.value("identificacao").toObject().value("sentido").toString(), "retorno");
+    EXPECT_TRUE(o.value("achados").toArray().isEmpty());
+}
