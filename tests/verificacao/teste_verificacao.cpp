@@ -114,9 +114,15 @@ QVariantMap titulo(int i) {
     return l;
 }
 
-QByteArray gera(const LayoutRegistrado& l, const QString& arquivo) {
+QByteArray geraComNumeros(const LayoutRegistrado& l, const QString& arquivo, int porTitulo,
+                          int total) {
     TabelaMemoria titulos;
-    for (int i = 0; i < kTitulos; ++i) titulos.acrescenta(titulo(i));
+    for (int i = 0; i < kTitulos; ++i) {
+        QVariantMap t = titulo(i);
+        t["SEQUENCIAL_LINHA"] = QString::number(2 + i * porTitulo).rightJustified(6, '0');
+        t["TOTAL_LINHAS"] = QString::number(total).rightJustified(6, '0');
+        titulos.acrescenta(t);
+    }
     TF_ArquivoRemessaDetalhe pedido;
     pedido.*(l.gerador->dados) = titulos;
     const QList<int>& aceitos = l.gerador->seletoresAceitos;
@@ -125,6 +131,15 @@ QByteArray gera(const LayoutRegistrado& l, const QString& arquivo) {
     GeraRemessa(pedido, *l.gerador);
     QFile f(arquivo);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The ERP numbers the records as the layout writes them: a first file tells how many records
+// a title takes, the second carries those numbers.
+QByteArray gera(const LayoutRegistrado& l, const QString& arquivo) {
+    const qsizetype linhas =
+        LinhasArquivo(geraComNumeros(l, arquivo, 1, kTitulos + 2)).size();
+    const int porTitulo = std::max<int>(1, int(linhas - 2) / kTitulos);
+    return geraComNumeros(l, arquivo, porTitulo, int(linhas));
 }
 
 // The layout ranked first, or tied for first with layouts the file's content cannot tell
