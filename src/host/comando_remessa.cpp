@@ -330,6 +330,23 @@ int remessa(Contexto& ctx) {
         QFile::remove(parcial);
         throw Falha("nenhum registro gravado; " + saida + " não foi gerado");
     }
+    // Checked against its layout before it takes the destination's name: a file the bank
+    // would reject for its widths, order or counts never gets there.
+    QVariantMap conferencia;
+    try {
+        conferencia = chamaServico(ctx, "confereRemessa", {{"layout", layout}, {"arquivo", parcial}},
+                                   false);
+    } catch (...) {
+        QFile::remove(parcial);
+        throw;
+    }
+    if (conferencia.value("recusada").toBool()) {
+        QFile::remove(parcial);
+        for (const QVariant& a : conferencia.value("graves").toList())
+            std::cerr << "cobranca: " << a.toString().toStdString() << "\n";
+        throw Falha(QStringLiteral("a remessa não confere com o layout %1; %2 não foi gerado")
+                        .arg(layout, saida));
+    }
     try {
         confereDestino(saida);
     } catch (...) {
@@ -351,12 +368,16 @@ int remessa(Contexto& ctx) {
                      {"bytes", QFileInfo(caminho).size()},
                      {"registros", contaRegistros(caminho)},
                      {"titulos", dados.linhas.size()},
-                     {"totalCentavos", totalCentavos(dados)}});
+                     {"totalCentavos", totalCentavos(dados)},
+                     {"avisos", conferencia.value("avisos")}});
         return Feito;
     }
     std::cout << "Remessa " << layout.toStdString() << " gravada em " << caminho.toStdString()
               << " (" << dados.linhas.size() << " títulos, "
               << QFileInfo(caminho).size() << " bytes)\n";
+    // What the check found that does not stop the bank from reading the file.
+    for (const QVariant& a : conferencia.value("avisos").toList())
+        std::cout << "Aviso: " << a.toString().toStdString() << "\n";
     return Feito;
 }
 
@@ -372,7 +393,9 @@ Registro r({"remessa",
             "  --seletor N        a escolha de layout do ERP: 0 CNAB240 Febraban, 1 CNAB 400 "
             "(padrão), 2 CNAB 444, 3 CNAB240 Autbank\n"
             "  --formato json     {layout, seletor, arquivo, bytes, registros, titulos, "
-            "totalCentavos}\n"
+            "totalCentavos, avisos}\n"
+            "O arquivo gravado é conferido com o seu layout: larguras, ordem ou contagens que "
+            "não conferem recusam-no (nada é gravado); o resto sai como aviso.\n"
             "  --listar           cada gerador com seu banco e os seletores que aceita\n"
             "Sinônimos aceitos: --titles, --out, --selector."});
 

@@ -468,6 +468,7 @@ bool ContratoImportador::ImportaPeloNome() {
     descartadas_.clear();
     ChaveContaImportador = 0;
     errosImportacao_.clear();
+    avisos_.clear();
     // Whatever ends the import early, the window shows the stored lines again.
     struct Restaura {
         ContratoImportador& i;
@@ -637,6 +638,12 @@ void ContratoImportador::GravaLog() {
                                              .arg(d.linha)
                                              .arg(d.motivo)
                                              .left(4000));
+        cdsErros.posta();
+    }
+    for (const LinhaDescartada& a : avisos_) {
+        cdsErros.acrescenta();
+        cdsErros.defineValor("LINHA", a.linha);
+        cdsErros.defineValor("MENSAGEM", a.motivo.left(4000));
         cdsErros.posta();
     }
     if (cdsErros.aplicaAtualizacoes() > 0) throw ErroBanco(cdsErros.ultimoErro());

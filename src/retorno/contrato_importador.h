@@ -109,7 +109,14 @@ class ContratoImportador {
     // Lines of the file dropped by the last import.
     const QList<LinhaDescartada>& LinhasDescartadas() const { return descartadas_; }
     void RegistraDescarte(int linha, const QString& motivo);
-    void LimpaDescartes() { descartadas_.clear(); }
+    void LimpaDescartes() {
+        descartadas_.clear();
+        avisos_.clear();
+    }
+    // What the file's own check found (a trailer that disagrees with the lines): kept with the
+    // return's errors, the line imported all the same.
+    const QList<LinhaDescartada>& AvisosArquivo() const { return avisos_; }
+    void RegistraAviso(int linha, const QString& texto) { avisos_.append({linha, texto}); }
     // Error rows an importer raises for lines it staged (a rejected instruction). They are
     // written with the import's log row, in the transaction that stores the lines, so that
     // the first import of a return shows them too.
@@ -144,6 +151,7 @@ class ContratoImportador {
     std::unique_ptr<ContextoImportacao> contexto_;
     QList<LinhaDescartada> descartadas_;
     QList<LinhaDescartada> errosImportacao_;
+    QList<LinhaDescartada> avisos_;
     QElapsedTimer eventos_;
 };
 

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 
 #include "frame/erro.h"
+#include "frame/verificacao_arquivo.h"
 #include "retorno/contrato_importador.h"
+#include "retorno/descricao_retorno.h"
 
 namespace cobranca {
 
@@ -94,11 +96,16 @@ void ImportaRetorno(ContratoImportador& importacao, const LeiauteRetorno& leiaut
             }
         },
         [&](int numero, const QString& motivo) { importacao.RegistraDescarte(numero, motivo); }};
+    // The file checked in the same pass: what its trailers declare against its lines.
+    const DescricaoLeiaute descricao = DescreveLeiauteRetorno(leiaute);
+    VerificadorArquivo verificador(descricao);
     QByteArray bytes;
     for (int numero = 1; linhas.proxima(bytes); ++numero) {
         importacao.ProgressaoImportacao.avanca();
+        const QString texto = DecodificaLinha(bytes, exame.utf8);
+        verificador.linha(numero, texto);
         try {
-            leitor.le(numero, DecodificaLinha(bytes, exame.utf8), saida);
+            leitor.le(numero, texto, saida);
         } catch (const std::exception& e) {
             importacao.RegistraDescarte(numero, motivoDe(e));
         }
@@ -107,6 +114,23 @@ void ImportaRetorno(ContratoImportador& importacao, const LeiauteRetorno& leiaut
     if (arquivo.error() != QFileDevice::NoError)
         throw Erro(QString("Não foi possível ler o arquivo %1: %2")
                        .arg(importacao.ArquivoImportado, arquivo.errorString()));
+    // Shown and kept with the return's errors; the import goes on as the layout reads it.
+    QStringList divergencias;
+    for (const Achado& a : verificador.termina()) {
+        // A CNAB 400 trailer's own number is no count the importers' tables declare.
+        const bool conta = a.tipo == Achado::Tipo::Total ||
+                           (a.tipo == Achado::Tipo::Contagem &&
+                            a.papel != CampoDescrito::Papel::Sequencia);
+        if (!conta) continue;
+        divergencias << a.texto();
+        importacao.RegistraAviso(a.linha, QStringLiteral("Trailer não confere com o arquivo: ") + a.texto());
+    }
+    if (!divergencias.isEmpty())
+        importacao.ExibeMensagem(ContratoImportador::alerta,
+                                 QStringLiteral("O trailer do arquivo \"%1\" não confere com as suas "
+                                                "linhas:\r")
+                                         .arg(nome) +
+                                     divergencias.join(u'\r'));
 }
 
 PreparoLinha::PreparoLinha(ContratoImportador& importacao, const LeiauteRetorno& leiaute,

@@ -419,6 +419,7 @@ TEST_F(HostRemessa, TitulosForaDoVocabularioSaoRecusados) {
 // with zeros, no discount date is zeros.
 TEST_F(HostRemessa, ValoresQueCabemSaoGravadosNasPosicoes) {
     QVariantMap t = titulo();
+    t["TOTAL_LINHAS"] = "3";  // one title: header, detail, trailer
     t["VALOR"] = "125000";
     t["DATA_VENCIMENTO"] = "290224";
     t["DATA_DESCONTO"] = "";
@@ -437,6 +438,7 @@ TEST_F(HostRemessa, ValoresQueCabemSaoGravadosNasPosicoes) {
 // spaces, and Ü/ü lose the diaeresis: each record stays one line of 400 positions.
 TEST_F(HostRemessa, NomesSemControlesNemTrema) {
     QVariantMap t = titulo();
+    t["TOTAL_LINHAS"] = "3";  // one title: header, detail, trailer
     t["NOME_EMPRESA"] = "Lingüiça\tLtda";
     t["RAZAO_SOCIAL_CLIENTE"] = "Ana\r\nMaria\tda\x01Silva\x7f";
     t["ENDERECO_CLIENTE"] = "Rua da Lingüiça";

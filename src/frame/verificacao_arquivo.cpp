@@ -1,0 +1,689 @@
+#include "frame/verificacao_arquivo.h"
+
+#include <QDate>
+#include <QHash>
+#include <QStringDecoder>
+#include <algorithm>
+#include <limits>
+
+namespace cobranca {
+
+namespace {
+
+using TipoAchado = Achado::Tipo;
+using PapelTipo = TipoDescrito::Papel;
+using PapelCampo = CampoDescrito::Papel;
+
+QList<FonteDescricoes>& fontes() {
+    static QList<FonteDescricoes> lista;
+    return lista;
+}
+
+// Read once, when first asked: by then every layout file has registered its tables.
+QList<DescricaoLeiaute>& descricoes() {
+    static QList<DescricaoLeiaute> lista = [] {
+        QList<DescricaoLeiaute> l;
+        for (const FonteDescricoes& f : fontes()) l += f();
+        return l;
+    }();
+    return lista;
+}
+
+QStringView trecho(const QString& linha, int de, int ate) {
+    if (de > linha.size()) return {};
+    return QStringView(linha).mid(de - 1, std::min<qsizetype>(ate, linha.size()) - de + 1);
+}
+
+bool soDigitos(QStringView t) {
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return false;
+    return !t.isEmpty();
+}
+
+bool soBrancos(QStringView t) {
+    for (QChar c : t)
+        if (c != u' ') return false;
+    return true;
+}
+
+bool soZeros(QStringView t) {
+    for (QChar c : t)
+        if (c != u'0') return false;
+    return true;
+}
+
+bool casa(const QString& linha, const ConstanteDescrita& c) {
+    return trecho(linha, c.de, c.ate) == c.texto;
+}
+
+bool reconhece(const TipoDescrito& t, const QString& linha) {
+    for (const ConstanteDescrita& m : t.marcas)
+        if (!casa(linha, m)) return false;
+    return true;
+}
+
+// The kind a line is: its marks all match; among several, the one of the line's width with
+// most of its fixed texts in place.
+// familia: 240 for the CNAB 240 records of a layout that has both, 400 for the others, 0 all.
+const TipoDescrito* tipoDaLinha(const DescricaoLeiaute& l, const QString& linha, int familia = 0) {
+    const TipoDescrito* melhor = nullptr;
+    int melhorPontos = std::numeric_limits<int>::min();
+    for (const TipoDescrito& t : l.tipos) {
+        if (familia && (familia == 240) != (t.largura == 240)) continue;
+        if (!reconhece(t, linha)) continue;
+        // A bank's variant of a record differs in its fixed texts: the one that contradicts
+        // the line least.
+        int pontos = (t.largura == linha.size() ? 1000000 : 0);
+        for (const ConstanteDescrita& c : t.constantes)
+            pontos += casa(linha, c) ? c.ate - c.de + 1 : -10000;
+        if (pontos > melhorPontos) {
+            melhor = &t;
+            melhorPontos = pontos;
+        }
+    }
+    return melhor;
+}
+
+bool dataValida(QStringView t, CampoDescrito::Tipo tipo) {
+    if (soBrancos(t) || soZeros(t)) return true;  // no date
+    if (!soDigitos(t)) return false;
+    const int dia = t.mid(0, 2).toInt();
+    const int mes = t.mid(2, 2).toInt();
+    int ano = t.mid(4).toInt();
+    if (tipo == CampoDescrito::Tipo::DataDDMMAA) ano += ano < 70 ? 2000 : 1900;
+    return QDate::isValid(ano, mes, dia);
+}
+
+QString papelTexto(PapelTipo p) {
+    switch (p) {
+        case PapelTipo::Cabecalho: return QStringLiteral("cabeçalho");
+        case PapelTipo::CabecalhoLote: return QStringLiteral("cabeçalho de lote");
+        case PapelTipo::Detalhe: return QStringLiteral("detalhe");
+        case PapelTipo::TrailerLote: return QStringLiteral("trailer de lote");
+        case PapelTipo::Trailer: return QStringLiteral("trailer");
+    }
+    return {};
+}
+
+}  // namespace
+
+// What the checks carry from line to line.
+class VerificadorArquivo::Estado {
+  public:
+    explicit Estado(const DescricaoLeiaute& l) : l_(l) {
+        for (const TipoDescrito& t : l.tipos) {
+            temCabecalho_ |= t.papel == PapelTipo::Cabecalho;
+            temTrailer_ |= t.papel == PapelTipo::Trailer;
+            if (!t.pedeSegmento.isEmpty()) exigido_.insert(t.pedeSegmento, t.segmento);
+        }
+    }
+
+    QList<Achado> termina() {
+        if (total_ == 0) {
+            acha(TipoAchado::Ordem, 0, 0, 0, QString(), QStringLiteral("arquivo vazio"),
+                 QStringLiteral("cabeçalho, detalhes e trailer"));
+            return achados_;
+        }
+        for (const auto& [linha, nome] : trailers_)
+            if (linha != total_)
+                acha(TipoAchado::Ordem, linha, 0, 0, nome,
+                     QStringLiteral("trailer na linha %1").arg(linha),
+                     QStringLiteral("trailer só na última linha (%1)").arg(total_));
+        if (loteAberto_)
+            acha(TipoAchado::Ordem, total_, 0, 0, QString(),
+                 QStringLiteral("lote sem trailer de lote"), QStringLiteral("trailer de lote"));
+        if (!pedido_.isEmpty())
+            acha(TipoAchado::Ordem, total_, 0, 0, QString(),
+                 QStringLiteral("fim do arquivo"), QStringLiteral("segmento ") + pedido_);
+        if (temTrailer_ && (!ultimo_ || ultimo_->papel != PapelTipo::Trailer))
+            acha(TipoAchado::Ordem, total_, 0, 0, QString(),
+                 ultimo_ ? papelTexto(ultimo_->papel) : QStringLiteral("registro desconhecido"),
+                 QStringLiteral("trailer na última linha"));
+        std::stable_sort(achados_.begin(), achados_.end(),
+                         [](const Achado& a, const Achado& b) { return a.linha < b.linha; });
+        return achados_;
+    }
+
+    void linha(int n, const QString& texto) {
+        total_ = n;
+        // A layout that writes both CNAB 240 and 400 reads the file as its first record is.
+        if (n == 1 && l_.formato() == 240) {
+            bool outros = false;
+            for (const TipoDescrito& t : l_.tipos) outros |= t.largura != 240;
+            if (outros) familia_ = texto.size() == 240 ? 240 : 400;
+        }
+        classificada(n, texto, tipoDaLinha(l_, texto, familia_));
+    }
+    void acha(TipoAchado tipo, int linha, int de, int ate, const QString& campo,
+              const QString& encontrado, const QString& esperado,
+              PapelCampo papel = PapelCampo::Nenhum) {
+        achados_.append({tipo, linha, de, ate, campo, encontrado, esperado, papel});
+    }
+
+  private:
+    void classificada(int n, const QString& texto, const TipoDescrito* t) {
+        if (!t) {
+            QStringList tipos;
+            for (const TipoDescrito& x : l_.tipos) {
+                QStringList marcas;
+                for (const ConstanteDescrita& m : x.marcas)
+                    marcas << QStringLiteral("%1-%2 '%3'").arg(m.de).arg(m.ate).arg(m.texto);
+                tipos << x.nome + (marcas.isEmpty() ? QString() : " (" + marcas.join(", ") + ")");
+            }
+            acha(TipoAchado::TipoDesconhecido, n, 1, std::min<int>(texto.size(), 14), QString(),
+                 texto.left(14), tipos.join("; "));
+            // It still takes its place in the numbering: one fault, one finding.
+            ++sequencia_;
+            ++sequenciaLote_;
+            if (loteAberto_) ++registrosLote_;
+            ultimo_ = nullptr;
+            return;
+        }
+        if (texto.size() != t->largura)
+            acha(TipoAchado::Largura, n, 1, texto.size(), t->nome,
+                 QStringLiteral("%1 posições").arg(texto.size()),
+                 QStringLiteral("%1 posições").arg(t->largura));
+        ordem(n, *t);
+        for (const ConstanteDescrita& c : t->constantes)
+            if (texto.size() >= c.ate && !casa(texto, c))
+                acha(TipoAchado::Constante, n, c.de, c.ate, t->nome,
+                     trecho(texto, c.de, c.ate).toString(), c.texto);
+        campos(n, texto, *t);
+        ultimo_ = t;
+    }
+
+    void ordem(int n, const TipoDescrito& t) {
+        const QString nome = papelTexto(t.papel);
+        if (!pedido_.isEmpty() && t.segmento != pedido_)
+            acha(TipoAchado::Ordem, n, 0, 0, t.nome, t.nome, QStringLiteral("segmento ") + pedido_);
+        pedido_ = t.pedeSegmento;
+        if (!t.segmento.isEmpty() && exigido_.contains(t.segmento) &&
+            (!ultimo_ || ultimo_->segmento != exigido_.value(t.segmento)))
+            acha(TipoAchado::Ordem, n, 0, 0, t.nome, t.nome,
+                 QStringLiteral("logo após o segmento ") + exigido_.value(t.segmento));
+        switch (t.papel) {
+            case PapelTipo::Cabecalho:
+                if (n != 1)
+                    acha(TipoAchado::Ordem, n, 0, 0, t.nome, nome + " na linha " + QString::number(n),
+                         QStringLiteral("cabeçalho só na primeira linha"));
+                break;
+            case PapelTipo::CabecalhoLote:
+                if (loteAberto_)
+                    acha(TipoAchado::Ordem, n, 0, 0, t.nome, nome,
+                         QStringLiteral("trailer do lote anterior antes"));
+                loteAberto_ = true;
+                registrosLote_ = 0;
+                sequenciaLote_ = 0;
+                ++lotes_;
+                zeraTotais();
+                break;
+            case PapelTipo::Detalhe:
+                ++detalhes_;
+                if (t.largura == 240 && !loteAberto_)
+                    acha(TipoAchado::Ordem, n, 0, 0, t.nome, QStringLiteral("detalhe fora de lote"),
+                         QStringLiteral("cabeçalho de lote antes"));
+                break;
+            case PapelTipo::TrailerLote:
+                if (!loteAberto_)
+                    acha(TipoAchado::Ordem, n, 0, 0, t.nome, QStringLiteral("trailer sem lote"),
+                         QStringLiteral("cabeçalho de lote antes"));
+                loteAberto_ = false;
+                break;
+            case PapelTipo::Trailer:
+                trailers_.append({n, t.nome});
+                break;
+        }
+        if (n == 1 && temCabecalho_ && t.papel != PapelTipo::Cabecalho)
+            acha(TipoAchado::Ordem, n, 0, 0, t.nome, nome, QStringLiteral("cabeçalho na primeira linha"));
+        if (loteAberto_ || t.papel == PapelTipo::TrailerLote) ++registrosLote_;
+    }
+
+
+    void zeraTotais() {
+        titulos_ = 0;
+        detalhes_ = 0;
+        soma_ = 0;
+    }
+
+    void campos(int n, const QString& texto, const TipoDescrito& t) {
+        qint64 qtde = 0, total = 0;
+        bool temQtde = false, temTotal = false;
+        int qtdeDe = 0, qtdeAte = 0, totalDe = 0, totalAte = 0;
+        bool contouTitulo = false, porDetalhe = false;
+        QString nosso, ocorrencia;
+        int nossoDe = 0;
+        for (const CampoDescrito& c : t.campos) {
+            if (texto.size() < c.ate) {  // the width finding says it
+                if (c.papel == PapelCampo::Sequencia) ++sequencia_;
+                if (c.papel == PapelCampo::SequenciaLote) ++sequenciaLote_;
+                continue;
+            }
+            const QStringView v = trecho(texto, c.de, c.ate);
+            switch (c.tipo) {
+                case CampoDescrito::Tipo::Texto:
+                    break;
+                case CampoDescrito::Tipo::Numero:
+                    if (!soDigitos(v) && !(l_.sentido == DescricaoLeiaute::Sentido::Retorno && soBrancos(v))) {
+                        acha(TipoAchado::Numerico, n, c.de, c.ate, c.nome, v.toString(),
+                             QStringLiteral("só algarismos"));
+                        continue;
+                    }
+                    break;
+                case CampoDescrito::Tipo::DataDDMMAA:
+                case CampoDescrito::Tipo::DataDDMMAAAA:
+                    if (!dataValida(v, c.tipo)) {
+                        acha(TipoAchado::Data, n, c.de, c.ate, c.nome, v.toString(),
+                             c.tipo == CampoDescrito::Tipo::DataDDMMAA
+                                 ? QStringLiteral("data DDMMAA")
+                                 : QStringLiteral("data DDMMAAAA"));
+                        continue;
+                    }
+                    break;
+            }
+            const qint64 numero = v.trimmed().toLongLong();
+            // A count left blank or at zero is one the file does not declare.
+            const bool contagem = c.papel == PapelCampo::RegistrosLote ||
+                                  c.papel == PapelCampo::RegistrosArquivo ||
+                                  c.papel == PapelCampo::LotesArquivo;
+            if ((contagem && (soBrancos(v) || soZeros(v))) ||
+                (c.papel == PapelCampo::Sequencia && soBrancos(v)))
+                continue;
+            switch (c.papel) {
+                case PapelCampo::Nenhum:
+                    break;
+                case PapelCampo::Sequencia: {
+                    const qint64 esperado = sequencia_ + 1;
+                    if (numero != esperado)
+                        acha(TipoAchado::Sequencia, n, c.de, c.ate, c.nome, v.toString(),
+                             QString::number(esperado));
+                    sequencia_ = numero;
+                    if (t.papel == PapelTipo::Trailer && numero != n)
+                        acha(TipoAchado::Contagem, n, c.de, c.ate, c.nome, v.toString(),
+                             QStringLiteral("%1 registros no arquivo").arg(n), c.papel);
+                    break;
+                }
+                case PapelCampo::SequenciaLote: {
+                    const qint64 esperado = sequenciaLote_ + 1;
+                    if (numero != esperado)
+                        acha(TipoAchado::Sequencia, n, c.de, c.ate, c.nome, v.toString(),
+                             QString::number(esperado));
+                    sequenciaLote_ = numero;
+                    break;
+                }
+                case PapelCampo::Valor:
+                    if (!contouTitulo) ++titulos_;
+                    contouTitulo = true;
+                    soma_ += numero;
+                    break;
+                case PapelCampo::NossoNumero:
+                    nosso = v.trimmed().toString();
+                    nossoDe = c.de;
+                    break;
+                case PapelCampo::Ocorrencia:
+                    ocorrencia = v.trimmed().toString();
+                    break;
+                case PapelCampo::QtdeDetalhes:
+                    porDetalhe = true;
+                    [[fallthrough]];
+                case PapelCampo::QtdeTitulos:
+                    temQtde = true;
+                    qtde += numero;
+                    if (!qtdeDe) qtdeDe = c.de;
+                    qtdeAte = c.ate;
+                    break;
+                case PapelCampo::TotalValor:
+                    temTotal = true;
+                    total += numero;
+                    if (!totalDe) totalDe = c.de;
+                    totalAte = c.ate;
+                    break;
+                case PapelCampo::RegistrosLote:
+                    if (numero != registrosLote_)
+                        acha(TipoAchado::Contagem, n, c.de, c.ate, c.nome, v.toString(),
+                             QStringLiteral("%1 registros no lote").arg(registrosLote_));
+                    break;
+                case PapelCampo::RegistrosArquivo:
+                    if (numero != n)
+                        acha(TipoAchado::Contagem, n, c.de, c.ate, c.nome, v.toString(),
+                             QStringLiteral("%1 registros no arquivo").arg(n));
+                    break;
+                case PapelCampo::LotesArquivo:
+                    if (numero != lotes_)
+                        acha(TipoAchado::Contagem, n, c.de, c.ate, c.nome, v.toString(),
+                             QStringLiteral("%1 lotes no arquivo").arg(lotes_));
+                    break;
+            }
+        }
+        // A trailer that leaves its totals at zero does not declare them.
+        const qint64 contados = porDetalhe ? detalhes_ : titulos_;
+        if (temQtde && qtde != 0 && qtde != contados)
+            acha(TipoAchado::Total, n, qtdeDe, qtdeAte,
+                 porDetalhe ? QStringLiteral("quantidade de registros de detalhe")
+                            : QStringLiteral("quantidade de títulos"),
+                 QString::number(qtde),
+                 porDetalhe ? QStringLiteral("%1 registros de detalhe").arg(contados)
+                            : QStringLiteral("%1 títulos nos detalhes").arg(contados));
+        if (temTotal && total != 0 && total != soma_)
+            acha(TipoAchado::Total, n, totalDe, totalAte, QStringLiteral("valor total (centavos)"),
+                 QString::number(total),
+                 QStringLiteral("%1 centavos, a soma dos detalhes").arg(soma_));
+        if (!nosso.isEmpty() && !soZeros(nosso)) {
+            const QString chave = nosso + u'\x1f' + ocorrencia;
+            const auto it = nossos_.constFind(chave);
+            if (it != nossos_.constEnd())
+                acha(TipoAchado::NossoNumeroDuplicado, n, nossoDe, nossoDe + int(nosso.size()) - 1,
+                     QStringLiteral("nosso número"), nosso,
+                     QStringLiteral("um só por arquivo (já na linha %1)").arg(*it));
+            else
+                nossos_.insert(chave, n);
+        }
+    }
+
+    const DescricaoLeiaute& l_;
+    QList<Achado> achados_;
+    int total_ = 0;
+    int familia_ = 0;
+    QList<std::pair<int, QString>> trailers_;
+    const TipoDescrito* ultimo_ = nullptr;
+    bool temCabecalho_ = false, temTrailer_ = false;
+    bool loteAberto_ = false;
+    qint64 sequencia_ = 0, sequenciaLote_ = 0, registrosLote_ = 0, lotes_ = 0;
+    qint64 titulos_ = 0, detalhes_ = 0, soma_ = 0;
+    QString pedido_;
+    QHash<QString, QString> exigido_;
+    QHash<QString, int> nossos_;
+};
+
+namespace {
+
+QList<QString> decodifica(QByteArrayView bytes) {
+    QList<QString> linhas;
+    bool utf8 = false;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            QStringDecoder d(QStringDecoder::Utf8);
+            const QString todo = d.decode(bytes);
+            utf8 = !d.hasError();
+            break;
+        }
+    for (const QByteArray& b : LinhasArquivo(bytes))
+        linhas << (utf8 ? QString::fromUtf8(b) : QString::fromLatin1(b));
+    return linhas;
+}
+
+}  // namespace
+
+int DescricaoLeiaute::formato() const {
+    int largura = 0;
+    for (const TipoDescrito& t : tipos) {
+        if (t.largura == 240) return 240;
+        if (t.papel == TipoDescrito::Papel::Detalhe) largura = std::max(largura, t.largura);
+    }
+    return largura;
+}
+
+void RegistraFonteDescricoes(FonteDescricoes fonte) {
+    fontes().append(std::move(fonte));
+}
+
+const QList<DescricaoLeiaute>& DescricoesLeiautes() {
+    return descricoes();
+}
+
+const DescricaoLeiaute* DescricaoPorNome(const QString& nome, DescricaoLeiaute::Sentido sentido) {
+    for (const DescricaoLeiaute& d : descricoes())
+        if (d.sentido == sentido &&
+            (d.nome.compare(nome, Qt::CaseInsensitive) == 0 ||
+             d.exportacao.compare(nome, Qt::CaseInsensitive) == 0))
+            return &d;
+    return nullptr;
+}
+
+QString NomeTipoAchado(Achado::Tipo tipo) {
+    switch (tipo) {
+        case TipoAchado::Largura: return QStringLiteral("largura");
+        case TipoAchado::TipoDesconhecido: return QStringLiteral("tipo desconhecido");
+        case TipoAchado::Ordem: return QStringLiteral("ordem");
+        case TipoAchado::Constante: return QStringLiteral("constante");
+        case TipoAchado::Numerico: return QStringLiteral("numérico");
+        case TipoAchado::Data: return QStringLiteral("data");
+        case TipoAchado::Sequencia: return QStringLiteral("sequência");
+        case TipoAchado::Contagem: return QStringLiteral("contagem");
+        case TipoAchado::Total: return QStringLiteral("total");
+        case TipoAchado::NossoNumeroDuplicado: return QStringLiteral("nosso número duplicado");
+    }
+    return {};
+}
+
+QString Achado::texto() const {
+    QString t = linha ? QStringLiteral("linha %1").arg(linha) : QStringLiteral("arquivo");
+    if (de) t += QStringLiteral(", posições %1-%2").arg(de).arg(ate);
+    if (!campo.isEmpty()) t += QStringLiteral(", %1").arg(campo);
+    return t + QStringLiteral(": %1: encontrado '%2', esperado %3")
+                   .arg(NomeTipoAchado(tipo), encontrado, esperado);
+}
+
+bool Achado::grave() const {
+    return tipo == TipoAchado::Largura || tipo == TipoAchado::TipoDesconhecido ||
+           tipo == TipoAchado::Ordem ||
+           tipo == TipoAchado::Contagem;
+}
+
+QList<QByteArray> LinhasArquivo(QByteArrayView bytes) {
+    QList<QByteArray> linhas;
+    qsizetype inicio = 0;
+    const qsizetype n = bytes.size();
+    qsizetype fim = n;
+    if (fim > 0 && bytes[fim - 1] == '\x1a') --fim;
+    for (qsizetype i = 0; i < fim; ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n') continue;
+        linhas << bytes.sliced(inicio, i - inicio).toByteArray();
+        if (c == '\r' && i + 1 < fim && bytes[i + 1] == '\n') ++i;
+        inicio = i + 1;
+    }
+    if (inicio < fim) linhas << bytes.sliced(inicio, fim - inicio).toByteArray();
+    return linhas;
+}
+
+VerificadorArquivo::VerificadorArquivo(const DescricaoLeiaute& leiaute)
+    : estado_(std::make_unique<Estado>(leiaute)) {}
+
+VerificadorArquivo::~VerificadorArquivo() = default;
+
+void VerificadorArquivo::linha(int numero, const QString& texto) {
+    estado_->linha(numero, texto);
+}
+
+QList<Achado> VerificadorArquivo::termina() {
+    return estado_->termina();
+}
+
+QList<Achado> VerificaArquivo(const DescricaoLeiaute& leiaute, QByteArrayView bytes) {
+    const QList<QString> linhas = decodifica(bytes);
+    VerificadorArquivo v(leiaute);
+    for (int i = 0; i < linhas.size(); ++i) v.linha(i + 1, linhas[i]);
+    return v.termina();
+}
+
+namespace {
+
+// The file's own say: width, direction, bank, from the first record as CNAB lays it out.
+struct Indicios {
+    int formato = 0;
+    QString sentido;
+    QStringList razoes;
+    int banco = 0;
+    QString nomeBanco;
+};
+
+Indicios indicios(const QList<QString>& linhas) {
+    Indicios r;
+    QHash<int, int> larguras;
+    for (const QString& l : linhas) ++larguras[int(l.size())];
+    int largura = 0, vezes = 0;
+    for (auto it = larguras.cbegin(); it != larguras.cend(); ++it)
+        if (it.value() > vezes || (it.value() == vezes && it.key() < largura)) {
+            largura = it.key();
+            vezes = it.value();
+        }
+    if (largura == 240 || largura == 400 || largura == 444) r.formato = largura;
+    if (!r.formato) return r;
+    r.razoes << QStringLiteral("%1 de %2 registros com %3 posições").arg(vezes).arg(linhas.size()).arg(largura);
+    const QString& h = linhas.first();
+    if (r.formato == 240) {
+        const QStringView codigo = trecho(h, 1, 3);
+        if (soDigitos(codigo) && trecho(h, 8, 8) == u"0") {
+            r.banco = codigo.toInt();
+            r.nomeBanco = trecho(h, 103, 132).trimmed().toString();
+            r.razoes << QStringLiteral("banco %1 nas posições 1-3 do cabeçalho").arg(codigo);
+        }
+        const QStringView s = trecho(h, 143, 143);
+        if (s == u"1" || s == u"2") {
+            r.sentido = s == u"1" ? QStringLiteral("remessa") : QStringLiteral("retorno");
+            r.razoes << QStringLiteral("posição 143 do cabeçalho '%1': %2").arg(s, r.sentido);
+        }
+        return r;
+    }
+    if (trecho(h, 1, 1) == u"0") {
+        const QStringView s = trecho(h, 2, 2);
+        if (s == u"1" || s == u"2") {
+            r.sentido = s == u"1" ? QStringLiteral("remessa") : QStringLiteral("retorno");
+            r.razoes << QStringLiteral("posição 2 do cabeçalho '%1': %2").arg(s, r.sentido);
+        }
+        const QStringView codigo = trecho(h, 77, 79);
+        if (soDigitos(codigo)) {
+            r.banco = codigo.toInt();
+            r.nomeBanco = trecho(h, 80, 94).trimmed().toString();
+            r.razoes << QStringLiteral("banco %1 nas posições 77-79 do cabeçalho").arg(codigo);
+        }
+    }
+    return r;
+}
+
+bool serve(const DescricaoLeiaute& d, int formato) {
+    for (const TipoDescrito& t : d.tipos)
+        if (t.largura == formato) return true;
+    return false;
+}
+
+}  // namespace
+
+Identificacao IdentificaArquivo(QByteArrayView bytes) {
+    Identificacao r;
+    if (bytes.contains('\0')) {
+        r.motivo = QStringLiteral("não reconhecido: há bytes nulos; não é um arquivo de texto");
+        return r;
+    }
+    const QList<QString> todas = decodifica(bytes);
+    if (todas.isEmpty()) {
+        r.motivo = QStringLiteral("não reconhecido: arquivo vazio");
+        return r;
+    }
+    const Indicios ind = indicios(todas);
+    if (!ind.formato) {
+        r.motivo = QStringLiteral("não reconhecido: os registros não têm 240, 400 nem 444 "
+                                  "posições (o primeiro tem %1)")
+                       .arg(todas.first().size());
+        return r;
+    }
+    r.formato = ind.formato;
+    r.sentido = ind.sentido;
+    r.banco = ind.banco;
+    r.nomeBanco = ind.nomeBanco;
+    // A sample is enough to rank: the first records and the last.
+    QList<QString> amostra = todas.mid(0, 200);
+    if (todas.size() > 200) amostra << todas.last();
+    for (const DescricaoLeiaute& d : descricoes()) {
+        if (!serve(d, ind.formato)) continue;
+        const QString sentido =
+            d.sentido == DescricaoLeiaute::Sentido::Remessa ? QStringLiteral("remessa") : QStringLiteral("retorno");
+        if (!ind.sentido.isEmpty() && sentido != ind.sentido) continue;
+        Candidato c;
+        c.leiaute = &d;
+        c.razoes = ind.razoes;
+        if (ind.banco && d.banco == ind.banco) {
+            c.pontos += 50;
+            c.razoes << QStringLiteral("layout do banco %1").arg(d.banco);
+        } else if (ind.banco && d.banco != 0) {
+            c.pontos -= 50;
+        }
+        int reconhecidas = 0, constantes = 0;
+        QStringList vistos;
+        for (const QString& linha : amostra) {
+            const TipoDescrito* t = tipoDaLinha(d, linha, ind.formato == 240 ? 240 : 400);
+            if (!t) {
+                c.pontos -= 5;
+                continue;
+            }
+            ++reconhecidas;
+            c.pontos += 2;
+            if (t->largura != linha.size()) c.pontos -= 2;
+            for (const ConstanteDescrita& k : t->constantes) {
+                if (casa(linha, k)) {
+                    ++c.pontos;
+                    ++constantes;
+                } else {
+                    --c.pontos;
+                }
+            }
+            if (!vistos.contains(t->nome)) vistos << t->nome;
+        }
+        // Fields of the wrong kind where the layout reads numbers and dates.
+        QByteArray texto;
+        for (const QString& l : amostra) texto += l.toLatin1() + "\r\n";
+        int erradas = 0;
+        for (const Achado& a : VerificaArquivo(d, texto))
+            if (a.tipo == TipoAchado::Numerico || a.tipo == TipoAchado::Data) ++erradas;
+        c.pontos -= 3 * erradas;
+        c.razoes << QStringLiteral("%1 de %2 registros reconhecidos (%3)")
+                        .arg(reconhecidas)
+                        .arg(amostra.size())
+                        .arg(vistos.join(", "));
+        if (constantes) c.razoes << QStringLiteral("%1 textos fixos do layout no lugar").arg(constantes);
+        if (erradas) c.razoes << QStringLiteral("%1 campos numéricos ou datas inválidos").arg(erradas);
+        if (reconhecidas == 0) continue;
+        r.candidatos << c;
+    }
+    std::stable_sort(r.candidatos.begin(), r.candidatos.end(),
+                     [](const Candidato& a, const Candidato& b) { return a.pontos > b.pontos; });
+    if (r.candidatos.isEmpty()) {
+        r.motivo = QStringLiteral("não reconhecido: nenhum layout %1 %2 da biblioteca reconhece "
+                                  "os registros")
+                       .arg(r.sentido.isEmpty() ? QStringLiteral("de") : r.sentido)
+                       .arg(ind.formato);
+        return r;
+    }
+    r.reconhecido = true;
+    if (r.sentido.isEmpty())
+        r.sentido = r.candidatos.first().leiaute->sentido == DescricaoLeiaute::Sentido::Remessa
+                        ? QStringLiteral("remessa")
+                        : QStringLiteral("retorno");
+    if (!r.banco) r.banco = r.candidatos.first().leiaute->banco;
+    if (r.nomeBanco.isEmpty()) r.nomeBanco = r.candidatos.first().leiaute->nomeBanco;
+    return r;
+}
+
+QVariantMap AchadoComoMapa(const Achado& a) {
+    return {{"tipo", NomeTipoAchado(a.tipo)}, {"linha", a.linha},   {"de", a.de},
+            {"ate", a.ate},                   {"campo", a.campo},   {"encontrado", a.encontrado},
+            {"esperado", a.esperado},         {"grave", a.grave()}, {"texto", a.texto()}};
+}
+
+QVariantMap IdentificacaoComoMapa(const Identificacao& i) {
+    QVariantList candidatos;
+    for (const Candidato& c : i.candidatos)
+        candidatos << QVariantMap{
+            {"layout", c.leiaute->nome},
+            {"exportacao", c.leiaute->exportacao},
+            {"sentido", c.leiaute->sentido == DescricaoLeiaute::Sentido::Remessa ? "remessa" : "retorno"},
+            {"banco", c.leiaute->banco},
+            {"pontos", c.pontos},
+            {"razoes", c.razoes}};
+    QString formato = i.formato ? QStringLiteral("CNAB %1").arg(i.formato) : QString();
+    return {{"reconhecido", i.reconhecido}, {"motivo", i.motivo},   {"sentido", i.sentido},
+            {"formato", formato},           {"banco", i.banco},     {"nomeBanco", i.nomeBanco},
+            {"candidatos", candidatos}};
+}
+
+}  // namespace cobranca

@@ -1,0 +1,307 @@
+// Every registered generator and importer: a file of its own is identified as its layout and
+// (for a generator) checks clean; a line taken out is found. Unknown files are told apart,
+// and the remittance check refuses a file whose layout is broken on purpose here.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "cobranca/remessa.h"
+#include "comum/registros_retorno.h"
+#include "frame/mensagem.h"
+#include "frame/servico_verificacao.h"
+#include "frame/verificacao_arquivo.h"
+#include "remessa/gerador.h"
+#include "remessa/registro.h"
+#include "retorno/descricao_retorno.h"
+#include "retorno/leiaute_retorno.h"
+
+using namespace cobranca;
+
+namespace {
+
+// Layouts of this test only, broken or sound on purpose: the walks below leave them out.
+const QString kPrefixoTeste = QStringLiteral("teste_verificacao_");
+
+const Registro& cabecalhoTeste() {
+    static const Registro r{"cabeçalho", 400, {
+        {1, 9, Literal("01REMESSA")},
+        {10, 394, Brancos()},
+        {395, 400, Literal("000001")},
+    }};
+    return r;
+}
+
+const Registro& detalheTeste() {
+    static const Registro r{"detalhe", 400, {
+        {1, 1, Literal("1")},
+        {2, 394, Brancos()},
+        {395, 400, N("SEQUENCIAL_LINHA")},
+    }};
+    return r;
+}
+
+const Registro& trailerTeste() {
+    static const Registro r{"trailer", 400, {
+        {1, 1, Literal("9")},
+        {2, 394, Brancos()},
+        {395, 400, N("TOTAL_LINHAS")},
+    }};
+    return r;
+}
+
+// The same records; one generator forgets its trailer, the other writes it.
+const Gerador& geradorTeste(bool comTrailer) {
+    static const auto cria = [](bool trailer) {
+        Gerador g;
+        g.cabecalho = [](Geracao& x) { x.escreve(cabecalhoTeste()); };
+        g.detalhe = [](Geracao& x) { x.escreve(detalheTeste()); };
+        g.trailer = [trailer](Geracao& x) {
+            if (trailer) x.escreve(trailerTeste());
+        };
+        return g;
+    };
+    static const Gerador sem = cria(false), com = cria(true);
+    return comTrailer ? com : sem;
+}
+
+const RegistraLayout kSemTrailer(kPrefixoTeste + "sem_trailer", 999, "Banco de teste",
+                                 geradorTeste(false),
+                                 {&cabecalhoTeste(), &detalheTeste(), &trailerTeste()});
+const RegistraLayout kComTrailer(kPrefixoTeste + "com_trailer", 999, "Banco de teste",
+                                 geradorTeste(true),
+                                 {&cabecalhoTeste(), &detalheTeste(), &trailerTeste()});
+
+bool doTeste(const QString& nome) {
+    return nome.startsWith(kPrefixoTeste);
+}
+
+constexpr int kTitulos = 3;
+
+// A row with every column of the titles vocabulary, numbered and summed as the ERP delivers it.
+QVariantMap titulo(int i) {
+    QVariantMap l;
+    for (const ColunaTitulo& c : kColunasTitulo) {
+        QString v;
+        switch (c.tipo) {
+            case TipoColunaTitulo::Texto: v = QStringLiteral("X"); break;
+            case TipoColunaTitulo::Digitos:
+            case TipoColunaTitulo::Centavos: v = QStringLiteral("1"); break;
+            case TipoColunaTitulo::Inteiro:
+            case TipoColunaTitulo::Decimal: v = QStringLiteral("0"); break;
+            case TipoColunaTitulo::DataDDMMAA: v = QStringLiteral("020625"); break;
+            case TipoColunaTitulo::DataDDMMAAAA: v = QStringLiteral("02062025"); break;
+        }
+        l.insert(QString::fromLatin1(c.nome), v);
+    }
+    qint64 soma = 0;
+    for (int k = 0; k < kTitulos; ++k) soma += 12345 * (k + 1);
+    l["CODIGO_EMPRESA_BANCO"] = "1234567";
+    l["CODIGO_INSTRUCAO_COBRANCA"] = "01";
+    l["SEQUENCIAL_LINHA"] = QString::number(i + 2).rightJustified(6, '0');
+    l["TOTAL_LINHAS"] = QString::number(kTitulos + 2).rightJustified(6, '0');
+    l["NOSSO_NUMERO"] = QStringLiteral("%1").arg(i + 1) + "09000000001";
+    l["VALOR"] = QString::number(12345 * (i + 1)).rightJustified(13, '0');
+    // The records per title differ between layouts: the quantities are left undeclared.
+    for (const char* q : {"QTDE_COBRANCA_SIMPLES", "QTDE_COBRANCA_VINCULADA",
+                          "QTDE_COBRANCA_CAUCIONADA", "QTDE_COBRANCA_DESCONTADA",
+                          "VALOR_COBRANCA_VINCULADA", "VALOR_COBRANCA_CAUCIONADA",
+                          "VALOR_COBRANCA_DESCONTADA"})
+        l[q] = "0";
+    l["VALOR_COBRANCA_SIMPLES"] = QString::number(soma);
+    l["LAYOUT_REMESSA"] = i == 1 ? "2" : "1";  // the second title in a 444 record where there is one
+    return l;
+}
+
+QByteArray geraComNumeros(const LayoutRegistrado& l, const QString& arquivo, int porTitulo,
+                          int total) {
+    TabelaMemoria titulos;
+    for (int i = 0; i < kTitulos; ++i) {
+        QVariantMap t = titulo(i);
+        t["SEQUENCIAL_LINHA"] = QString::number(2 + i * porTitulo).rightJustified(6, '0');
+        t["TOTAL_LINHAS"] = QString::number(total).rightJustified(6, '0');
+        titulos.acrescenta(t);
+    }
+    TF_ArquivoRemessaDetalhe pedido;
+    pedido.*(l.gerador->dados) = titulos;
+    const QList<int>& aceitos = l.gerador->seletoresAceitos;
+    pedido.rgLayout.ItemIndex = aceitos.isEmpty() || aceitos.contains(1) ? 1 : aceitos.first();
+    pedido.NomeArquivo = arquivo;
+    GeraRemessa(pedido, *l.gerador);
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The ERP numbers the records as the layout writes them: a first file tells how many records
+// a title takes, the second carries those numbers.
+QByteArray gera(const LayoutRegistrado& l, const QString& arquivo) {
+    const qsizetype linhas =
+        LinhasArquivo(geraComNumeros(l, arquivo, 1, kTitulos + 2)).size();
+    const int porTitulo = std::max<int>(1, int(linhas - 2) / kTitulos);
+    return geraComNumeros(l, arquivo, porTitulo, int(linhas));
+}
+
+// The layout ranked first, or tied for first with layouts the file's content cannot tell
+// apart from it (variants that differ only in what the titles fill in).
+void confereIdentificacao(const Identificacao& id, const DescricaoLeiaute* esperado) {
+    ASSERT_TRUE(id.reconhecido) << id.motivo.toStdString();
+    ASSERT_NE(esperado, nullptr);
+    ASSERT_FALSE(id.candidatos.isEmpty());
+    const Candidato& primeiro = id.candidatos.first();
+    if (primeiro.leiaute == esperado) return;
+    const Candidato* dele = nullptr;
+    for (const Candidato& c : id.candidatos)
+        if (c.leiaute == esperado) dele = &c;
+    ASSERT_NE(dele, nullptr) << "fora dos candidatos; primeiro: "
+                             << primeiro.leiaute->exportacao.toStdString();
+    EXPECT_EQ(dele->pontos, primeiro.pontos)
+        << "primeiro: " << primeiro.leiaute->exportacao.toStdString() << " ("
+        << primeiro.razoes.join("; ").toStdString() << "); o esperado: "
+        << dele->razoes.join("; ").toStdString();
+}
+
+QStringList textos(const QList<Achado>& achados) {
+    QStringList t;
+    for (const Achado& a : achados) t << a.texto();
+    return t;
+}
+
+bool declaraContagem(const DescricaoLeiaute& d) {
+    for (const TipoDescrito& t : d.tipos)
+        for (const CampoDescrito& c : t.campos)
+            if (c.papel == CampoDescrito::Papel::RegistrosLote ||
+                c.papel == CampoDescrito::Papel::RegistrosArquivo ||
+                (t.papel == TipoDescrito::Papel::Trailer && c.papel == CampoDescrito::Papel::Sequencia))
+                return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(Verificacao, CadaGeradorRegistradoIdentificadoESemAchadosNoSeuArquivo) {
+    QTemporaryDir pasta;
+    RoteiroMensagens roteiro;
+    int vistos = 0;
+    for (const LayoutRegistrado& l : LayoutsRegistrados()) {
+        if (doTeste(l.nome)) continue;
+        SCOPED_TRACE(l.nome.toStdString());
+        ++vistos;
+        roteiro.limpa();
+        const QByteArray bytes = gera(l, pasta.filePath(l.nome + ".rem"));
+        ASSERT_TRUE(roteiro.caixas().isEmpty()) << roteiro.caixas().first().texto.toStdString();
+        ASSERT_FALSE(bytes.isEmpty());
+        const DescricaoLeiaute* d = DescricaoPorNome(l.nome, DescricaoLeiaute::Sentido::Remessa);
+        const Identificacao id = IdentificaArquivo(bytes);
+        EXPECT_EQ(id.sentido, "remessa");
+        confereIdentificacao(id, d);
+        ASSERT_NE(d, nullptr);
+        const QStringList achados = textos(VerificaArquivo(*d, bytes));
+        EXPECT_TRUE(achados.isEmpty()) << achados.join('\n').toStdString();
+        // A detail record taken out of the middle: the counts no longer add up.
+        QList<QByteArray> linhas = LinhasArquivo(bytes);
+        ASSERT_GE(linhas.size(), 4);
+        if (!declaraContagem(*d)) continue;
+        linhas.removeAt(linhas.size() / 2);
+        bool contagem = false;
+        for (const Achado& a : VerificaArquivo(*d, linhas.join("\r\n") + "\r\n"))
+            contagem |= a.tipo == Achado::Tipo::Contagem || a.tipo == Achado::Tipo::Ordem;
+        EXPECT_TRUE(contagem) << "uma linha a menos passou despercebida";
+    }
+    EXPECT_GT(vistos, 0);
+}
+
+TEST(Verificacao, CadaImportadorRegistradoIdentificadoNoSeuRetorno) {
+    int vistos = 0;
+    for (const LeiauteRetorno* l : LeiautesRetorno()) {
+        // A layout that reads both CNAB 240 and 400 gets a file of each.
+        for (bool cnab240 : {false, true}) {
+            LeiauteRetorno familia = *l;
+            std::erase_if(familia.registros,
+                          [&](const TipoRegistro& t) { return (t.largura == 240) != cnab240; });
+            if (familia.registros.empty()) continue;
+            SCOPED_TRACE(l->exportacao().toStdString() + (cnab240 ? " CNAB 240" : " CNAB 400"));
+            ++vistos;
+            const QByteArray bytes = teste::arquivoSintetico(familia, 4);
+            const DescricaoLeiaute* d = DescricaoPorNome(l->nome, DescricaoLeiaute::Sentido::Retorno);
+            confereIdentificacao(IdentificaArquivo(bytes), d);
+            ASSERT_NE(d, nullptr);
+            // Its own records read at their widths, numbers and dates where the table has them.
+            for (const Achado& a : VerificaArquivo(*d, bytes))
+                EXPECT_TRUE(a.tipo != Achado::Tipo::Largura && a.tipo != Achado::Tipo::TipoDesconhecido &&
+                            a.tipo != Achado::Tipo::Numerico && a.tipo != Achado::Tipo::Data)
+                    << a.texto().toStdString();
+        }
+    }
+    EXPECT_GT(vistos, 0);
+}
+
+TEST(Verificacao, ArquivoNaoReconhecidoDizPorque) {
+    const struct {
+        const char* nome;
+        QByteArray bytes;
+        const char* motivo;
+    } casos[] = {
+        {"vazio", QByteArray(), "arquivo vazio"},
+        {"binário", QByteArray("0\0" "1", 3) + QByteArray(397, ' '), "bytes nulos"},
+        {"largura de nenhum CNAB", QByteArray(100, 'A') + "\r\n" + QByteArray(100, 'A'),
+         "não têm 240, 400 nem 444 posições (o primeiro tem 100)"},
+        {"400 posições sem registro de layout algum",
+         QByteArray(400, '#') + "\r\n" + QByteArray(400, '#') + "\r\n", "nenhum layout"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Identificacao id = IdentificaArquivo(c.bytes);
+        EXPECT_FALSE(id.reconhecido);
+        EXPECT_TRUE(id.candidatos.isEmpty());
+        EXPECT_TRUE(id.motivo.startsWith("não reconhecido: ")) << id.motivo.toStdString();
+        EXPECT_TRUE(id.motivo.contains(QString::fromUtf8(c.motivo))) << id.motivo.toStdString();
+    }
+}
+
+// The check the remittance command runs on the file it has just written.
+TEST(Verificacao, RemessaQueNaoConfereComOLayoutERecusadaERemovida) {
+    QTemporaryDir pasta;
+    ServicoVerificacao servico(nullptr);
+    const struct {
+        const char* layout;
+        const char* totalLinhas;
+        bool recusada;
+        const char* grave;
+    } casos[] = {
+        {"sem_trailer", "000005", true, "ordem: encontrado 'detalhe', esperado trailer na última linha"},
+        {"com_trailer", "000009", true,
+         "linha 5, posições 395-400, TOTAL_LINHAS: contagem: encontrado '000009', esperado 5 "
+         "registros no arquivo"},
+        {"com_trailer", "000005", false, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.totalLinhas);
+        const QString nome = kPrefixoTeste + c.layout;
+        const LayoutRegistrado* l = nullptr;
+        for (const LayoutRegistrado& x : LayoutsRegistrados())
+            if (x.nome == nome) l = &x;
+        ASSERT_NE(l, nullptr);
+        TabelaMemoria titulos;
+        for (int i = 0; i < kTitulos; ++i) {
+            QVariantMap t = titulo(i);
+            t["TOTAL_LINHAS"] = c.totalLinhas;
+            titulos.acrescenta(t);
+        }
+        const QString arquivo = pasta.filePath("remessa.rem");
+        TF_ArquivoRemessaDetalhe pedido;
+        pedido.qryRemessaCNAB400 = titulos;
+        pedido.NomeArquivo = arquivo;
+        GeraRemessa(pedido, *l->gerador);
+        ASSERT_TRUE(QFileInfo(arquivo).size() > 0);
+        const QVariantMap r = servico.confereRemessa({{"layout", nome}, {"arquivo", arquivo}});
+        EXPECT_EQ(r.value("recusada").toBool(), c.recusada);
+        EXPECT_EQ(QFileInfo::exists(arquivo), !c.recusada);
+        const QStringList graves = r.value("graves").toStringList();
+        if (c.recusada)
+            EXPECT_TRUE(graves.join('\n').contains(QString::fromUtf8(c.grave))) << graves.join('\n').toStdString();
+        else
+            EXPECT_TRUE(graves.isEmpty()) << graves.join('\n').toStdString();
+        if (!c.recusada) EXPECT_TRUE(r.value("avisos").toStringList().isEmpty());
+    }
+}
