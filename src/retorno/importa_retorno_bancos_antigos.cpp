@@ -50,7 +50,7 @@ void contaCitibank(PreparoLinha& l) {
 }
 
 void tituloSemCodigoEmpresa(PreparoLinha& l) {
-    l.define("CODIGO_EMPRESA_BANCO", QString(""));
+    l.define("CODIGO_EMPRESA_BANCO", QVariant());  // a number column: blank is null
     EtapaTitulo(l);
 }
 

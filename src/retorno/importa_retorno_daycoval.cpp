@@ -100,7 +100,7 @@ void tituloDaycoval(PreparoLinha& l) {
 }
 
 void tituloAbcBrasil(PreparoLinha& l) {
-    l.define("CODIGO_EMPRESA_BANCO", QString(""));
+    l.define("CODIGO_EMPRESA_BANCO", QVariant());  // a number column: blank is null
     EtapaTitulo(l);
 }
 

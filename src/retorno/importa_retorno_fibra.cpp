@@ -55,7 +55,7 @@ const TipoRegistro& detalheV3() {
 
 // The bank sends no company code: the line stores it empty.
 void TituloFibra(PreparoLinha& l) {
-    l.define("CODIGO_EMPRESA_BANCO", QString(""));
+    l.define("CODIGO_EMPRESA_BANCO", QVariant());  // a number column: blank is null
     EtapaTitulo(l);
 }
 

@@ -43,7 +43,7 @@ const TipoRegistro& detalhe() {
 }
 
 void tituloSafra(PreparoLinha& l) {
-    l.define("CODIGO_EMPRESA_BANCO", QString(""));
+    l.define("CODIGO_EMPRESA_BANCO", QVariant());  // a number column: blank is null
     EtapaTitulo(l);
 }
 

@@ -58,7 +58,7 @@ const TipoRegistro& detalheSantander() {
 }
 
 void tituloSantander(PreparoLinha& l) {
-    l.define("CODIGO_EMPRESA_BANCO", QString(""));
+    l.define("CODIGO_EMPRESA_BANCO", QVariant());  // a number column: blank is null
     EtapaTitulo(l);
 }
 

@@ -128,6 +128,28 @@ QSqlDatabase conexaoDireta(const QString& servidor) {
     return cobranca::esquema::abre(servidor, QString("direta_%1").arg(++contador));
 }
 
+TabelaAusente::TabelaAusente(const QString& servidor, const QString& esquema,
+                             const QString& tabela)
+    : servidor_(servidor), esquema_(esquema), tabela_(tabela) {
+    renomeia(tabela_, tabela_ + "_AUSENTE");
+}
+
+TabelaAusente::~TabelaAusente() { renomeia(tabela_ + "_AUSENTE", tabela_); }
+
+void TabelaAusente::renomeia(const QString& de, const QString& para) {
+    const QString nome = QStringLiteral("ausente_%1").arg(reinterpret_cast<quintptr>(this));
+    {
+        QSqlDatabase dono = cobranca::esquema::abre(servidor_, nome);
+        QSqlQuery q(dono);
+        // SQLite would reparse the triggers, which call the session's own functions.
+        if (dono.driverName() == QLatin1String("QSQLITE")) q.exec("PRAGMA legacy_alter_table = ON");
+        const QString sql = QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3").arg(esquema_, de, para);
+        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << "\n" << sql.toStdString();
+        dono.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+}
+
 void BancoTeste::SetUp() {
     servidor = bancoNovo(GetParam());
     cobranca::TGlobal_Library::cria();

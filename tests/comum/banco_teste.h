@@ -23,6 +23,21 @@ void liberaBancos();
 // A connection of the test's own to the same database (for fixtures and checks).
 QSqlDatabase conexaoDireta(const QString& servidor);
 
+// A table out of reach while this lives: its owner renames it and gives it back, so that a
+// test sees how the code takes a database error. On PostgreSQL the database is shared by the
+// process's tests, so nothing may be dropped.
+class TabelaAusente {
+  public:
+    TabelaAusente(const QString& servidor, const QString& esquema, const QString& tabela);
+    ~TabelaAusente();
+    TabelaAusente(const TabelaAusente&) = delete;
+    TabelaAusente& operator=(const TabelaAusente&) = delete;
+
+  private:
+    void renomeia(const QString& de, const QString& para);
+    QString servidor_, esquema_, tabela_;
+};
+
 // Parameterised over the backends: each test gets a fresh database with the session
 // connected to it (company 1 unless the test connects again).
 class BancoTeste : public ::testing::TestWithParam<std::string> {

@@ -233,7 +233,7 @@ TEST_P(Mensagens, ModeloComQuebraDeLinhaNaoPartORegistro) {
 }
 
 TEST_P(Mensagens, ErroDoBancoNaMensagemRecusaOArquivo) {
-    executa("DROP TABLE korva_ven.PEDIDO");
+    const teste::TabelaAusente semPedidos(servidor, "korva_ven", "PEDIDO");
     auto p = teste::pedido({linhaBase()}, arquivo);
     ex_gera_remessa_cobranca_caixa(p);
     EXPECT_EQ(QFileInfo(arquivo).size(), 0);

@@ -296,7 +296,7 @@ TEST_P(RetornoFibra, PrimeiraVersao) {
         EXPECT_EQ(l.value("MOTIVO_REJEICAO").toString(), QString::fromUtf8(casos[i].texto));
         EXPECT_EQ(l.value("SEQUENCIAL_TITULO_RECEBER").toLongLong(), 3001);
         EXPECT_EQ(l.value("SEQUENCIAL_CONTA_CORRENTE").toLongLong(), 40);
-        EXPECT_EQ(l.value("CODIGO_EMPRESA_BANCO").toString(), "");
+        EXPECT_TRUE(l.value("CODIGO_EMPRESA_BANCO").isNull());
         EXPECT_TRUE(l.value("DATA_OPERACAO").isNull());
         EXPECT_EQ(l.value("DATA_CREDITO").toDate(), QDate(2025, 1, 16));
         EXPECT_EQ(l.value("EXECUTA_RET_INSTRUCAO").toInt(), 1);
@@ -459,7 +459,7 @@ TEST_P(RetornoFibra, PineEUnibancoUmaTabelaParaTodaOcorrencia) {
                   "Tipo de transação / código do movimento inválido, Nosso número inválido"));
     EXPECT_EQ(linhas[1].value("MOTIVO_REJEICAO").toString(), "");
     EXPECT_EQ(linhas[0].value("DATA_CREDITO").toDate(), QDate(2025, 1, 15));
-    EXPECT_EQ(linhas[0].value("CODIGO_EMPRESA_BANCO").toString(), "");
+    EXPECT_TRUE(linhas[0].value("CODIGO_EMPRESA_BANCO").isNull());
 }
 
 INSTANCIA_BACKENDS(RetornoFibra);

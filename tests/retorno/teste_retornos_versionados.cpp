@@ -150,7 +150,7 @@ TEST_P(Versionados, SantanderEBanespaSemMotivos) {
         ASSERT_EQ(linhas.size(), 1u);
         const QSqlRecord& l = linhas[0];
         EXPECT_EQ(l.value("MOTIVO_REJEICAO").toString(), "");
-        EXPECT_EQ(l.value("CODIGO_EMPRESA_BANCO").toString(), "");
+        EXPECT_TRUE(l.value("CODIGO_EMPRESA_BANCO").isNull());
         EXPECT_EQ(l.value("IDENTIFICACAO_EMPRESA").toString(), "43211300045600000000");
         EXPECT_EQ(l.value("NOSSO_NUMERO").toString(), "00001234");
         EXPECT_EQ(l.value("SEQUENCIAL_TITULO_RECEBER").toLongLong(), 7001);
@@ -199,7 +199,7 @@ TEST_P(Versionados, SafraCodigosDeTresDigitos) {
         for (size_t i = 0; i < linhas.size(); ++i) {
             SCOPED_TRACE(casos[i].codigo);
             EXPECT_EQ(linhas[i].value("MOTIVO_REJEICAO").toString().toStdString(), casos[i].motivo);
-            EXPECT_EQ(linhas[i].value("CODIGO_EMPRESA_BANCO").toString(), "");
+            EXPECT_TRUE(linhas[i].value("CODIGO_EMPRESA_BANCO").isNull());
             EXPECT_EQ(linhas[i].value("SEQUENCIAL_TITULO_RECEBER").toLongLong(), 7002);
             // Only the second version sets the operation date.
             EXPECT_EQ(linhas[i].value("DATA_OPERACAO").isNull(), conta == 422001);
@@ -268,7 +268,7 @@ TEST_P(Versionados, NumerosDoCorrespondente) {
             EXPECT_TRUE(l.value("VALOR_ENCARGOS").isNull() ||
                         l.value("VALOR_ENCARGOS").toDouble() == 0);
         } else {
-            EXPECT_EQ(l.value("CODIGO_EMPRESA_BANCO").toString(), "");
+            EXPECT_TRUE(l.value("CODIGO_EMPRESA_BANCO").isNull());
             EXPECT_EQ(l.value("IDENTIFICACAO_EMPRESA").toString(), "00000000000004567890");
             EXPECT_EQ(l.value("DATA_CREDITO").toDate(), QDate(2025, 2, 12));
             EXPECT_DOUBLE_EQ(l.value("VALOR_ENCARGOS").toDouble(), 3.10);

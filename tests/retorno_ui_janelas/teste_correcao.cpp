@@ -342,7 +342,7 @@ TEST_P(Correcao, AuditoriaLigadaSoComZero) {
 }
 
 TEST_P(Correcao, FalhaDaAuditoriaNaoImpedeACorrecao) {
-    executa("DROP TABLE KORVA.LOG_KORVA");
+    const teste::TabelaAusente semAuditoria(servidor, "KORVA", "LOG_KORVA");
     EXPECT_FALSE(GravaLogAuditoria("F_ArquivoRetornoDetalhe", "update", "texto"));
     const qint64 r = retornoSemTitulo();
     abre(r);

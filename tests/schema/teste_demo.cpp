@@ -398,14 +398,17 @@ TEST_P(Demo, CadaImportadorDaTabelaChegaAoBancoDaDemonstracao) {
             EXPECT_NO_THROW(NovoRetorno(leiaute->banco, 0))
                 << "o banco " << leiaute->banco << " não está na demonstração";
         }
-        Consulta contas(
-            "SELECT A.CODIGO_BANCO, C.NUMERO_CONTA FROM KORVA_FIN.CONTA_CORRENTE C "
-            "JOIN KORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA "
-            "WHERE C.ATIVA = 'S' ORDER BY C.SEQUENCIAL_CONTA_CORRENTE");
+        // Read whole first: the lookups below run on the same connection.
+        std::vector<std::pair<int, qint64>> contas;
+        {
+            Consulta c(
+                "SELECT A.CODIGO_BANCO, C.NUMERO_CONTA FROM KORVA_FIN.CONTA_CORRENTE C "
+                "JOIN KORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA "
+                "WHERE C.ATIVA = 'S' ORDER BY C.SEQUENCIAL_CONTA_CORRENTE");
+            while (c.proxima()) contas.emplace_back(c.valor(0).toInt(), c.valor(1).toLongLong());
+        }
         int alcancam = 0;
-        while (contas.proxima()) {
-            const int banco = contas.valor(0).toInt();
-            const qint64 numero = contas.valor(1).toLongLong();
+        for (const auto& [banco, numero] : contas) {
             qint64 chave = 0;
             if (contexto.retornoCobrancaConta(banco, numero, chave) != exportacao) continue;
             ++alcancam;
