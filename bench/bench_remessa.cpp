@@ -142,6 +142,9 @@ void BM_Remessa(benchmark::State& state, const cobranca::LayoutRegistrado* layou
     pedido.qryRemessaCNAB400 = titulos(linhas);
     pedido.rgLayout.ItemIndex = seletor;
     pedido.NomeArquivo = pasta.filePath("CB060601.REM");
+    // What a layout reads from the database besides the titles (the company, the bank).
+    pedido.Q_Parametros.acrescenta({{"RAZAO_SOCIAL", "DISTRIBUIDORA EXEMPLO LTDA"}});
+    pedido.Q_Banco.acrescenta({{"CODIGO_BANCO", "453"}});
     const double rssComDados = memoriaKb("VmRSS");
     const double picoMontagem = memoriaKb("VmHWM");
     double crescimento = 0;
