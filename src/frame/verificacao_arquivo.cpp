@@ -59,6 +59,11 @@ bool casa(const QString& linha, const ConstanteDescrita& c) {
 bool reconhece(const TipoDescrito& t, const QString& linha) {
     for (const ConstanteDescrita& m : t.marcas)
         if (!casa(linha, m)) return false;
+    // A kind whose type position a rule fills is told by its fixed texts, or it would take
+    // any line at all.
+    if (t.marcas.isEmpty())
+        for (const ConstanteDescrita& c : t.constantes)
+            if (!casa(linha, c)) return false;
     return true;
 }
 
@@ -184,11 +189,15 @@ class VerificadorArquivo::Estado {
                  QStringLiteral("%1 posições").arg(texto.size()),
                  QStringLiteral("%1 posições").arg(t->largura));
         ordem(n, *t);
+        bool numerado = false;
+        for (const CampoDescrito& c : t->campos) numerado |= c.papel == PapelCampo::Sequencia;
         for (const ConstanteDescrita& c : t->constantes)
             if (texto.size() >= c.ate && !casa(texto, c))
                 acha(TipoAchado::Constante, n, c.de, c.ate, t->nome,
                      trecho(texto, c.de, c.ate).toString(), c.texto);
         campos(n, texto, *t);
+        // A record that carries no number of its own leaves the next one nothing to follow.
+        if (!numerado) sequenciaConhecida_ = false;
         ultimo_ = t;
     }
 
@@ -293,10 +302,11 @@ class VerificadorArquivo::Estado {
                     break;
                 case PapelCampo::Sequencia: {
                     const qint64 esperado = sequencia_ + 1;
-                    if (numero != esperado)
+                    if (sequenciaConhecida_ && numero != esperado)
                         acha(TipoAchado::Sequencia, n, c.de, c.ate, c.nome, v.toString(),
                              QString::number(esperado));
                     sequencia_ = numero;
+                    sequenciaConhecida_ = true;
                     if (t.papel == PapelTipo::Trailer && numero != n)
                         acha(TipoAchado::Contagem, n, c.de, c.ate, c.nome, v.toString(),
                              QStringLiteral("%1 registros no arquivo").arg(n), c.papel);
@@ -387,6 +397,7 @@ class VerificadorArquivo::Estado {
     const TipoDescrito* ultimo_ = nullptr;
     bool temCabecalho_ = false, temTrailer_ = false;
     bool loteAberto_ = false;
+    bool sequenciaConhecida_ = true;
     qint64 sequencia_ = 0, sequenciaLote_ = 0, registrosLote_ = 0, lotes_ = 0;
     qint64 titulos_ = 0, detalhes_ = 0, soma_ = 0;
     QString pedido_;
@@ -561,6 +572,9 @@ Indicios indicios(const QList<QString>& linhas) {
     return r;
 }
 
+// Above what any sample can add up to otherwise.
+constexpr int kSemContradicao = 1000000;
+
 bool serve(const DescricaoLeiaute& d, int formato) {
     for (const TipoDescrito& t : d.tipos)
         if (t.largura == formato) return true;
@@ -608,23 +622,28 @@ Identificacao IdentificaArquivo(QByteArrayView bytes) {
         } else if (ind.banco && d.banco != 0) {
             c.pontos -= 50;
         }
-        int reconhecidas = 0, constantes = 0;
+        int reconhecidas = 0, constantes = 0, contrarias = 0;
         QStringList vistos;
         for (const QString& linha : amostra) {
             const TipoDescrito* t = tipoDaLinha(d, linha, ind.formato == 240 ? 240 : 400);
             if (!t) {
                 c.pontos -= 5;
+                ++contrarias;
                 continue;
             }
             ++reconhecidas;
             c.pontos += 2;
-            if (t->largura != linha.size()) c.pontos -= 2;
+            if (t->largura != linha.size()) {
+                c.pontos -= 2;
+                ++contrarias;
+            }
             for (const ConstanteDescrita& k : t->constantes) {
                 if (casa(linha, k)) {
                     ++c.pontos;
                     ++constantes;
                 } else {
                     --c.pontos;
+                    ++contrarias;
                 }
             }
             if (!vistos.contains(t->nome)) vistos << t->nome;
@@ -636,6 +655,16 @@ Identificacao IdentificaArquivo(QByteArrayView bytes) {
         for (const Achado& a : VerificaArquivo(d, texto))
             if (a.tipo == TipoAchado::Numerico || a.tipo == TipoAchado::Data) ++erradas;
         c.pontos -= 3 * erradas;
+        contrarias += erradas;
+        // A layout the file contradicts nowhere outranks any it contradicts somewhere. Among
+        // those it fits, more fixed texts in place tell nothing: a variant whose table fills a
+        // field where another writes a fixed text fits the other's files just as well.
+        if (contrarias == 0) {
+            c.pontos = kSemContradicao + 2 * reconhecidas;
+            if (ind.banco && d.banco == ind.banco) c.pontos += 50;
+            else if (ind.banco && d.banco != 0) c.pontos -= 50;
+            c.razoes << QStringLiteral("nada no arquivo contradiz o layout");
+        }
         c.razoes << QStringLiteral("%1 de %2 registros reconhecidos (%3)")
                         .arg(reconhecidas)
                         .arg(amostra.size())

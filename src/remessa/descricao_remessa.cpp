@@ -99,6 +99,7 @@ PapelCampo papelDe(const Campo& c, bool cnab240, PapelTipo tipo, int largura, bo
         if (col == u"CODIGO_INSTRUCAO_COBRANCA") return PapelCampo::Ocorrencia;
     }
     if (tipo == PapelTipo::Trailer || tipo == PapelTipo::TrailerLote) {
+        if (col == u"QUANTIDADE_TITULOS") return PapelCampo::QtdeTitulos;
         if (col.startsWith(u"QTDE") || col.startsWith(u"QUANTIDADE")) return PapelCampo::QtdeDetalhes;
         if (col.startsWith(u"VALOR")) return PapelCampo::TotalValor;
     }

@@ -94,7 +94,7 @@ const Registro& detalheIndustrialV2() {
             {4, 17, PorRegra(inscricaoRemetente, F::Z)},
             {63, 73, PorRegra(NossoNumeroCarteira6)},
             {74, 86, PorRegra(nossoNumeroBradesco13)},
-            {140, 142, ComoVem("CODIGO_BANCO")},
+            {140, 142, Z("CODIGO_BANCO", 3)},
         };
         trocas += BlocoMultaFibra();
         return detalheIndustrial().com("detalhe Industrial do Brasil v2", trocas);

@@ -114,17 +114,41 @@ QVariantMap titulo(int i) {
     return l;
 }
 
+// The columns the legacy layouts read from their own datasets, outside the titles vocabulary.
+void colunasLegadas(QVariantMap& t) {
+    for (const char* c :
+         {"NOME_EMPRESA", "INSCRICAO", "PREFIXO_AGENCIA", "CONTA", "DIGITO_CONTA_CORRENTE",
+          "SEQUENCIAL_TITULO_RECEBER", "NUMERO_TITULO_BANCO", "CARTEIRA", "TIPO_CARTEIRA",
+          "NUMERO_TITULO", "DESCONTO", "TIPO_INSCRICAO", "CNPJ", "RAZAO_SOCIAL", "ENDERECO",
+          "BAIRRO", "CEP", "CIDADE", "UF", "AGENCIA", "CNPJ_EMPRESA", "MORA_DIARIA", "ABATIMENTO",
+          "QUEBRA", "MENSAGEM1", "MENSAGEM2"})
+        if (!t.contains(c)) t.insert(c, "1");
+    for (const char* c : {"DATA_REMESSA", "DATA_VENCIMENTO", "DATA_EMISSAO", "DATA_DESCONTO"})
+        if (!t.contains(c)) t.insert(c, "020625");
+}
+
 QByteArray geraComNumeros(const LayoutRegistrado& l, const QString& arquivo, int porTitulo,
                           int total) {
+    const bool legado = l.gerador->nomeDados != QStringLiteral("qryRemessaCNAB400");
     TabelaMemoria titulos;
     for (int i = 0; i < kTitulos; ++i) {
         QVariantMap t = titulo(i);
         t["SEQUENCIAL_LINHA"] = QString::number(2 + i * porTitulo).rightJustified(6, '0');
         t["TOTAL_LINHAS"] = QString::number(total).rightJustified(6, '0');
+        if (legado) {
+            colunasLegadas(t);
+            t["SEQUENCIAL_LINHA2"] = QString::number(3 + i * porTitulo).rightJustified(6, '0');
+            t["QUANTIDADE_TITULOS"] = QString::number(kTitulos);
+            t["VALOR_TOTAL"] = t["VALOR_COBRANCA_SIMPLES"];
+        }
         titulos.acrescenta(t);
     }
     TF_ArquivoRemessaDetalhe pedido;
     pedido.*(l.gerador->dados) = titulos;
+    if (l.conjuntosDoBanco.contains(QStringLiteral("Q_Parametros")))
+        pedido.Q_Parametros.acrescenta({{"RAZAO_SOCIAL", "X"}});
+    if (l.conjuntosDoBanco.contains(QStringLiteral("Q_Banco")))
+        pedido.Q_Banco.acrescenta({{"CODIGO_BANCO", QString::number(l.banco)}});
     const QList<int>& aceitos = l.gerador->seletoresAceitos;
     pedido.rgLayout.ItemIndex = aceitos.isEmpty() || aceitos.contains(1) ? 1 : aceitos.first();
     pedido.NomeArquivo = arquivo;
