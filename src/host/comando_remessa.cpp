@@ -298,6 +298,16 @@ int remessa(Contexto& ctx) {
         };
         preenche(pedido.Q_Parametros, "Q_Parametros");
         preenche(pedido.Q_Banco, "Q_Banco");
+        if (conjuntos.value("doBanco").toStringList().contains("Q_BradescoRegistro7"))
+            // Opened by the generator with the guarantor's CPF or CNPJ as its parameter.
+            pedido.Q_BradescoRegistro7.consulta = [&ctx](const QVariantMap& parametros) {
+                const QVariantMap m = chamaServico(ctx, "remessaSacadorAvalista",
+                                                   {{"cnpj", parametros.value("CNPJ")}});
+                TabelaMemoria t;
+                t.colunas = m.value("colunas").toStringList();
+                for (const QVariant& linha : m.value("linhas").toList()) t.linhas << linha.toList();
+                return t;
+            };
     }
     pedido.rgLayout.ItemIndex = seletor;
 

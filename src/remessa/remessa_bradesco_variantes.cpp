@@ -496,16 +496,20 @@ const RegistraLayout kSacador("bradesco_sacador", 237, "Bradesco", geradorSacado
 const RegistraLayout kSacador7("bradesco_sacador_registro7", 237, "Bradesco",
                                geradorSacadorRegistro7(),
                                {&CabecalhoBradesco(), &detalheRegistro7(), &detalheRegistro7444(),
-                                &Registro7Bradesco(), &TrailerNumerado()});
+                                &Registro7Bradesco(), &TrailerNumerado()},
+                               {"Q_BradescoRegistro7"});
 const RegistraLayout kQi("qi_quata", 329, "QI SCD", geradorQi(),
                          {&cabecalhoQi(), &detalheRegistro7(), &detalheRegistro7444(),
-                          &Registro7Bradesco(), &TrailerNumerado()});
+                          &Registro7Bradesco(), &TrailerNumerado()},
+                         {"Q_BradescoRegistro7"});
 const RegistraLayout kUy3("uy3", 457, "UY3", geradorUy3(),
                           {&cabecalhoUy3(), &detalheUy3(), &detalheUy3444(), &Registro7Bradesco(),
-                           &TrailerNumerado()});
+                           &TrailerNumerado()},
+                          {"Q_BradescoRegistro7"});
 const RegistraLayout kFinaxis("finaxis", 94, "Finaxis", geradorFinaxis(),
                               {&cabecalhoFinaxis(), &detalheRegistro7(), &detalheRegistro7444(),
-                               &Registro7Bradesco(), &TrailerNumerado()});
+                               &Registro7Bradesco(), &TrailerNumerado()},
+                              {"Q_BradescoRegistro7"});
 const RegistraLayout kAthena("athena", 237, "Athena", geradorAthena(),
                              {&cabecalhoAthena(), &detalheAthena(), &detalheAthena444(),
                               &TrailerNumerado()});

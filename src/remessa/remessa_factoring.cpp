@@ -901,7 +901,8 @@ const RegistraLayout kBic("bic", 320, "BIC", geradorBic(),
                           {&cabecalhoBic(), &detalheBic(), &detalheBic2(), &TrailerNumerado()});
 const RegistraLayout kBocom("bocombbm", 107, "Bocom BBM", geradorBocom(),
                             {&cabecalhoBocom(), &detalheBocom(), &detalheBocom444(),
-                             &Registro7Bradesco(), &TrailerNumerado()});
+                             &Registro7Bradesco(), &TrailerNumerado()},
+                            {"Q_BradescoRegistro7"});
 const RegistraLayout kIntercap("intercap", 630, "INTERCAP", geradorIntercap(),
                                {&cabecalhoIntercap(), &detalheIntercap(), &trailerLinhas()});
 const RegistraLayout kIndusval("indusval", 653, "Indusval", geradorIndusval(),

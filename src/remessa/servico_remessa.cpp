@@ -26,7 +26,7 @@ const LayoutRegistrado& layout(const QVariantMap& argumentos) {
 }
 
 // The rows of a query as the host hands them back: column names and values.
-QVariantMap tabela(Consulta& q, const QString& vazio) {
+QVariantMap tabela(Consulta& q, const QString& vazio = {}) {
     QVariantList colunas;
     QVariantList linhas;
     while (q.proxima()) {
@@ -37,7 +37,7 @@ QVariantMap tabela(Consulta& q, const QString& vazio) {
         for (int i = 0; i < r.count(); ++i) linha << r.value(i);
         linhas << QVariant(linha);
     }
-    if (linhas.isEmpty()) throw Erro(vazio);
+    if (linhas.isEmpty() && !vazio.isEmpty()) throw Erro(vazio);
     return {{"colunas", colunas}, {"linhas", linhas}};
 }
 
@@ -61,6 +61,7 @@ QVariantMap ServicoRemessa::remessaDadosBanco(const QVariantMap& argumentos) {
         const QVariant empresa = EmpresaAtual();
         QVariantMap r;
         for (const QString& conjunto : l.conjuntosDoBanco) {
+            if (conjunto == "Q_BradescoRegistro7") continue;  // asked per CPF/CNPJ
             if (conjunto == "Q_Parametros") {
                 Consulta q(
                     "SELECT E.RAZAO_SOCIAL, P.CODIGO_EMPRESA FROM KORVA_FIN.PARAMETROS P "
@@ -81,6 +82,19 @@ QVariantMap ServicoRemessa::remessaDadosBanco(const QVariantMap& argumentos) {
             }
         }
         return r;
+    });
+}
+
+QVariantMap ServicoRemessa::remessaSacadorAvalista(const QVariantMap& argumentos) {
+    return ServicoHost::protege([&] {
+        // Customers keep their CPF or CNPJ with its punctuation; the titles carry digits.
+        Consulta q(
+            "SELECT ENDERECO || ' ' || COALESCE(BAIRRO, '') AS ENDERECO, "
+            "REPLACE(CEP, '-', '') AS CEP, CIDADE, UF FROM KORVA_FIN.CLIENTE "
+            "WHERE REPLACE(REPLACE(REPLACE(CPF_CNPJ, '.', ''), '/', ''), '-', '') = :documento "
+            "ORDER BY CODIGO_CLIENTE");
+        q.bind("documento", argumentos.value("cnpj").toString().trimmed()).executa();
+        return tabela(q);
     });
 }
 

@@ -16,6 +16,9 @@ class ServicoRemessa : public QObject {
     Q_INVOKABLE QVariantMap remessaConjuntos(const QVariantMap& argumentos);
     // layout -> one {colunas, linhas} per dataset of doBanco, for the current company
     Q_INVOKABLE QVariantMap remessaDadosBanco(const QVariantMap& argumentos);
+    // cnpj (digits) -> {colunas, linhas}: the drawer-guarantor's address (Q_BradescoRegistro7),
+    // no rows when nobody of the database has that CPF or CNPJ
+    Q_INVOKABLE QVariantMap remessaSacadorAvalista(const QVariantMap& argumentos);
 };
 
 }  // namespace cobranca

@@ -11,8 +11,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include "comum/banco_teste.h"
 #include "comum/programa.h"
 
 #include "remessa/gerador.h"
@@ -521,4 +524,48 @@ TEST_F(HostRemessa, RuralLeEmpresaEBancoDoBancoDeDados) {
     ASSERT_EQ(r.size(), 12);
     EXPECT_EQ(trecho(r[0], 47, 79), "KORVA DEMONSTRACAO LTDA       453");
     EXPECT_EQ(trecho(r[1], 140, 142), "453");
+}
+
+// Record 7 carries the drawer-guarantor's address as the database knows it, looked up by the
+// CPF or CNPJ the titles give; nobody with that number, no record 7.
+TEST_F(HostRemessa, Registro7ComOEnderecoDoAvalistaDoBancoDeDados) {
+    QTemporaryDir banco;
+    const Execucao d = teste::executaPrograma({"demo", banco.path()});
+    ASSERT_EQ(d.saida, 0) << d.err.toStdString();
+    auto gera = [&](const QString& nome) {
+        const QString saida = caminho(nome);
+        const Execucao e = teste::executaPrograma({"remessa", "--layout",
+                                                   "bradesco_sacador_registro7", "--titulos",
+                                                   COBRANCA_DEMO_TITULOS, "--saida", saida},
+                                                  banco.path());
+        EXPECT_EQ(e.saida, 0) << e.err.toStdString();
+        return registros(saida);
+    };
+    auto tipo7 = [](const QList<QByteArray>& r) {
+        QList<QByteArray> sete;
+        for (const QByteArray& l : r)
+            if (l.startsWith('7')) sete << l;
+        return sete;
+    };
+    EXPECT_TRUE(tipo7(gera("SEM7.REM")).isEmpty());
+
+    {
+        QSqlDatabase db = teste::conexaoDireta(banco.path());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CPF_CNPJ, "
+                           "ENDERECO, BAIRRO, CEP, CIDADE, UF) VALUES (900, 'AVALISTA EXEMPLO "
+                           "LTDA', '61.234.567/0001-17', 'RUA DO AVALISTA, 10', 'CENTRO', "
+                           "'11010-000', 'SANTOS', 'SP')"))
+            << q.lastError().text().toStdString();
+        db.close();
+    }
+    const QList<QByteArray> r = gera("COM7.REM");
+    const QList<QByteArray> sete = tipo7(r);
+    ASSERT_EQ(sete.size(), 10);  // one after each title's detail
+    ASSERT_GE(r.size(), 3);
+    EXPECT_TRUE(r[2].startsWith('7'));
+    EXPECT_EQ(trecho(sete[0], 2, 46), QByteArray("RUA DO AVALISTA, 10 CENTRO").leftJustified(45, ' '));
+    EXPECT_EQ(trecho(sete[0], 47, 54), "11010000");
+    EXPECT_EQ(trecho(sete[0], 55, 74), QByteArray("SANTOS").leftJustified(20, ' '));
+    EXPECT_EQ(trecho(sete[0], 75, 76), "SP");
 }
