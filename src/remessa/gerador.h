@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+#include "cobranca/exportacoes.h"
 #include "cobranca/remessa.h"
 #include "remessa/leitura.h"
 #include "remessa/registro.h"
@@ -98,5 +99,13 @@ struct Gerador {
 };
 
 void GeraRemessa(TF_ArquivoRemessaDetalhe& pedido, const Gerador& gerador);
+
+// The export of a generator: ex_gera_remessa_cobranca_NOME over the function that returns it.
+// Used at file scope, outside the namespace.
+#define COBRANCA_GERADOR(nome, gerador)                                  \
+    COBRANCA_EXPORTA void ex_gera_remessa_cobranca_##nome(               \
+        cobranca::TF_ArquivoRemessaDetalhe& pedido) {                    \
+        cobranca::GeraRemessa(pedido, cobranca::gerador());              \
+    }
 
 }  // namespace cobranca

@@ -526,12 +526,6 @@ const RegistraLayout kOpiniao("sifra_opiniao", 348, "Sifra - Opiniao", geradorOp
 
 }  // namespace cobranca
 
-#define COBRANCA_GERADOR(nome, gerador)                                                    \
-    COBRANCA_EXPORTA void ex_gera_remessa_cobranca_##nome(                                 \
-        cobranca::TF_ArquivoRemessaDetalhe& pedido) {                                      \
-        cobranca::GeraRemessa(pedido, cobranca::gerador());                                \
-    }
-
 COBRANCA_GERADOR(sifra_bradesco, geradorSifra)
 COBRANCA_GERADOR(bradesco_sacador, geradorSacador)
 COBRANCA_GERADOR(bradesco_sacador_registro7, geradorSacadorRegistro7)

@@ -922,12 +922,6 @@ const RegistraLayout kTrend("trend_bank", 237, "TrendBank", geradorTrend(),
 
 }  // namespace cobranca
 
-#define COBRANCA_GERADOR(nome, gerador)                               \
-    COBRANCA_EXPORTA void ex_gera_remessa_cobranca_##nome(            \
-        cobranca::TF_ArquivoRemessaDetalhe& pedido) {                 \
-        cobranca::GeraRemessa(pedido, cobranca::gerador());           \
-    }
-
 COBRANCA_GERADOR(bic, geradorBic)
 COBRANCA_GERADOR(bocombbm, geradorBocom)
 COBRANCA_GERADOR(intercap, geradorIntercap)

@@ -706,12 +706,6 @@ const RegistraLayout kRendimentoV2("rendimento_v2", 633, "Rendimento", rendiment
 
 }  // namespace cobranca
 
-#define COBRANCA_GERADOR(nome, gerador)                                                  \
-    COBRANCA_EXPORTA void ex_gera_remessa_cobranca_##nome(                               \
-        cobranca::TF_ArquivoRemessaDetalhe& pedido) {                                    \
-        cobranca::GeraRemessa(pedido, cobranca::gerador());                              \
-    }
-
 COBRANCA_GERADOR(industrial_brasil, industrial)
 COBRANCA_GERADOR(industrial_brasilv2, industrialV2)
 COBRANCA_GERADOR(industrial_brasilv3, industrialV3)

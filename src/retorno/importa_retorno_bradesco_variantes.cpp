@@ -455,12 +455,6 @@ const RegistraLeiauteRetorno kCreditPartners(creditPartners());
 
 }  // namespace cobranca
 
-#define COBRANCA_IMPORTADOR(nome, leiaute)                                           \
-    COBRANCA_EXPORTA void ex_importa_retorno_cobranca_##nome(                        \
-        cobranca::ContratoImportador& importacao) {                                  \
-        cobranca::ImportaRetorno(importacao, cobranca::leiaute());                   \
-    }
-
 COBRANCA_IMPORTADOR(athena, athena)
 COBRANCA_IMPORTADOR(bocombbm, bocom)
 COBRANCA_IMPORTADOR(sulinvest, sulinvest)

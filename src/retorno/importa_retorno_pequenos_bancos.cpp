@@ -805,12 +805,6 @@ const RegistraLeiauteRetorno kRural(LeiauteRural());
 
 }  // namespace cobranca
 
-#define COBRANCA_IMPORTADOR(nome, leiaute)                                            \
-    COBRANCA_EXPORTA void ex_importa_retorno_cobranca_##nome(                         \
-        cobranca::ContratoImportador& importacao) {                                   \
-        cobranca::ImportaRetorno(importacao, cobranca::leiaute());                    \
-    }
-
 COBRANCA_IMPORTADOR(banestes, LeiauteBanestes)
 COBRANCA_IMPORTADOR(industrial_brasil, LeiauteIndustrialBrasil)
 COBRANCA_IMPORTADOR(paulista, LeiautePaulista)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "cobranca/exportacoes.h"
 #include "retorno/leiaute_retorno.h"
 
 // The one staging pipeline every return layout goes through: the file read through the
@@ -18,6 +19,14 @@ class ContratoImportador;
 // with its line number and reason (ContratoImportador::LinhasDescartadas), and the import
 // goes on. Refusals end with AbortoSilencioso after their message.
 void ImportaRetorno(ContratoImportador& importacao, const LeiauteRetorno& leiaute);
+
+// The export of an importer: ex_importa_retorno_cobranca_NOME over the function that returns its
+// layout. Used at file scope, outside the namespace; needs retorno/contrato_importador.h.
+#define COBRANCA_IMPORTADOR(nome, leiaute)                               \
+    COBRANCA_EXPORTA void ex_importa_retorno_cobranca_##nome(            \
+        cobranca::ContratoImportador& importacao) {                      \
+        cobranca::ImportaRetorno(importacao, cobranca::leiaute());       \
+    }
 
 // A detail line being resolved: the parsed line, its staging row (appended with its defaults
 // and the parsed columns), and the lookups of the import.
