@@ -47,6 +47,7 @@ QString registroSintetico(const TipoRegistro& tipo, int n) {
                     escreve(r, c.de, c.ate, QStringLiteral("TX%1").arg(n).left(largura));
                     break;
                 case ConversaoRetorno::Numero:
+                case ConversaoRetorno::Chave:
                     escreve(r, c.de, c.ate, digitos(largura, 1 + n % 97));
                     break;
                 case ConversaoRetorno::Dinheiro:

@@ -119,8 +119,9 @@ TEST(Registros, ColunasDosLayoutsEstaoNoVocabularioDosTitulos) {
                     EXPECT_FALSE(texto) << onde << ": texto sem corte";
                     EXPECT_LE(v->largura, c.largura()) << onde;
                 }
-                if (!texto && (m.forma == F::A || m.forma == F::S))
+                if (!texto && (m.forma == F::A || m.forma == F::S)) {
                     EXPECT_EQ(v->largura, c.largura()) << onde;
+                }
             }
         }
     }
