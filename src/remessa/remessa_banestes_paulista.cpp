@@ -366,12 +366,6 @@ const RegistraLayout kPaulista("paulista", 611, "Paulista", geradorPaulista(),
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_banestes(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorBanestes());
-}
+COBRANCA_GERADOR(banestes, geradorBanestes)
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_paulista(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorPaulista());
-}
+COBRANCA_GERADOR(paulista, geradorPaulista)

@@ -196,7 +196,4 @@ const RegistraLayout kRegistro("bradesco", 237, "Bradesco", geradorBradesco(),
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_bradesco(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorBradesco());
-}
+COBRANCA_GERADOR(bradesco, geradorBradesco)

@@ -316,16 +316,8 @@ const RegistraLayout kExodus("fidcs_exodus", 1, "Banco do Brasil (FIDCS EXODUS)"
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_brasil(cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::gerador());
-}
+COBRANCA_GERADOR(brasil, gerador)
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_brasil_cbr641_7pos(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::gerador7pos());
-}
+COBRANCA_GERADOR(brasil_cbr641_7pos, gerador7pos)
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_fidcs_exodus(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorExodus());
-}
+COBRANCA_GERADOR(fidcs_exodus, geradorExodus)

@@ -245,10 +245,6 @@ const RegistraLayout kRegistroCaixaV2("caixav2", kCaixa, "Caixa", geradorCaixaV2
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_caixa(cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorCaixa());
-}
+COBRANCA_GERADOR(caixa, geradorCaixa)
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_caixav2(cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorCaixaV2());
-}
+COBRANCA_GERADOR(caixav2, geradorCaixaV2)

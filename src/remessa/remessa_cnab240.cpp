@@ -498,6 +498,4 @@ void TrailersCnab240(Geracao& g, const Tabelas240& t) {
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_cnab240(cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorCnab240());
-}
+COBRANCA_GERADOR(cnab240, geradorCnab240)

@@ -228,7 +228,4 @@ const RegistraLayout kRegistro("correspondente_autbank", 0, "Banco correspondent
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_correspondente_autbank(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorCorrespondente());
-}
+COBRANCA_GERADOR(correspondente_autbank, geradorCorrespondente)

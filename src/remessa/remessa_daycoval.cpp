@@ -253,19 +253,7 @@ const RegistraLayout kDaycovalV2("daycovalv2", 707, "Daycoval", geradorDaycovalV
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_daycoval(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorDaycoval());
-}
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_daycovalv1(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorDaycovalV1());
-}
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_daycoval_102018(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorDaycoval102018());
-}
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_daycovalv2(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorDaycovalV2());
-}
+COBRANCA_GERADOR(daycoval, geradorDaycoval)
+COBRANCA_GERADOR(daycovalv1, geradorDaycovalV1)
+COBRANCA_GERADOR(daycoval_102018, geradorDaycoval102018)
+COBRANCA_GERADOR(daycovalv2, geradorDaycovalV2)

@@ -307,18 +307,7 @@ const RegistraLayout kFibraV5("fibra_v5", 224, "Fibra", fibraV5(),
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_fibra(cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::fibra());
-}
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_fibra_v3(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::fibraV3());
-}
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_fibra_v4(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::fibraV4());
-}
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_fibra_v5(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::fibraV5());
-}
+COBRANCA_GERADOR(fibra, fibra)
+COBRANCA_GERADOR(fibra_v3, fibraV3)
+COBRANCA_GERADOR(fibra_v4, fibraV4)
+COBRANCA_GERADOR(fibra_v5, fibraV5)

@@ -308,16 +308,8 @@ const RegistraLayout kLegado("itau", 341, "Itaú", geradorLegado(),
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_itau_jan00(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorItau());
-}
+COBRANCA_GERADOR(itau_jan00, geradorItau)
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_ubspactual(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorUbs());
-}
+COBRANCA_GERADOR(ubspactual, geradorUbs)
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_itau(cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorLegado());
-}
+COBRANCA_GERADOR(itau, geradorLegado)

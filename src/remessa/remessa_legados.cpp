@@ -631,24 +631,12 @@ const RegistraLayout kRural("rural", 453, "Rural", geradorRural(),
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_unibanco(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorUnibanco());
-}
+COBRANCA_GERADOR(unibanco, geradorUnibanco)
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_citibank(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorCitibank());
-}
+COBRANCA_GERADOR(citibank, geradorCitibank)
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_hsbc(cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorHsbc());
-}
+COBRANCA_GERADOR(hsbc, geradorHsbc)
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_real(cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorReal());
-}
+COBRANCA_GERADOR(real, geradorReal)
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_rural(cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorRural());
-}
+COBRANCA_GERADOR(rural, geradorRural)

@@ -168,10 +168,5 @@ const RegistraLayout kCruzeiro("cruzeirodosul", 229, "Cruzeiro do Sul", geradorC
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_prosper(cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorProsper());
-}
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_cruzeirodosul(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorCruzeiro());
-}
+COBRANCA_GERADOR(prosper, geradorProsper)
+COBRANCA_GERADOR(cruzeirodosul, geradorCruzeiro)

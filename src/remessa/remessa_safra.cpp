@@ -389,15 +389,7 @@ const RegistraLayout kSafraV3("safrav3", 422, "Safra", geradorSafraV3(),
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_safra(cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorSafra());
-}
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_safrav1(cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorSafraV1());
-}
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_safrav2(cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorSafraV2());
-}
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_safrav3(cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorSafraV3());
-}
+COBRANCA_GERADOR(safra, geradorSafra)
+COBRANCA_GERADOR(safrav1, geradorSafraV1)
+COBRANCA_GERADOR(safrav2, geradorSafraV2)
+COBRANCA_GERADOR(safrav3, geradorSafraV3)

@@ -241,14 +241,6 @@ const RegistraLayout kBanespa("banespa", 33, "Santander Banespa", geradorBanespa
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_santander(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorSantander());
-}
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_santanderV2_0(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorSantanderV2());
-}
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_banespa(cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorBanespa());
-}
+COBRANCA_GERADOR(santander, geradorSantander)
+COBRANCA_GERADOR(santanderV2_0, geradorSantanderV2)
+COBRANCA_GERADOR(banespa, geradorBanespa)

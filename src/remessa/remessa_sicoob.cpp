@@ -330,6 +330,4 @@ const RegistraLayout kRegistro("sicoob", 756, "Sicoob", gerador(),
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_sicoob(cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::gerador());
-}
+COBRANCA_GERADOR(sicoob, gerador)

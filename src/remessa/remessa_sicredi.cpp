@@ -351,11 +351,6 @@ const RegistraLayout kSicrediV1("sicrediv1", kSicredi, "Sicredi", geradorV1(),
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_sicredi(cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorV0());
-}
+COBRANCA_GERADOR(sicredi, geradorV0)
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_sicrediv1(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorV1());
-}
+COBRANCA_GERADOR(sicrediv1, geradorV1)

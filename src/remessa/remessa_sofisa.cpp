@@ -297,18 +297,7 @@ const RegistraLayout kSofisaV3Sacador("sofisav3_sacador", 637, "Sofisa", gerador
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_sofisa(cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorSofisa());
-}
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_sofisav2(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorSofisaV2());
-}
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_sofisav2_sacador(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorSofisaV2Sacador());
-}
-COBRANCA_EXPORTA void ex_gera_remessa_cobranca_sofisav3_sacador(
-    cobranca::TF_ArquivoRemessaDetalhe& pedido) {
-    cobranca::GeraRemessa(pedido, cobranca::geradorSofisaV3Sacador());
-}
+COBRANCA_GERADOR(sofisa, geradorSofisa)
+COBRANCA_GERADOR(sofisav2, geradorSofisaV2)
+COBRANCA_GERADOR(sofisav2_sacador, geradorSofisaV2Sacador)
+COBRANCA_GERADOR(sofisav3_sacador, geradorSofisaV3Sacador)
