@@ -5,6 +5,7 @@
 
 #include "frame/consulta.h"
 #include "frame/erro.h"
+#include "frame/global_library.h"
 #include "frame/quadro.h"
 #include "frame/servico_host.h"
 #include "plugboleto/cliente_plugboleto.h"
@@ -60,7 +61,14 @@ QVariantMap ServicoPlugBoleto::retornoEnviar(const QVariantMap& argumentos) {
         } catch (const ErroHttpPlugBoleto& e) {
             throw Erro(QStringLiteral("Ocorreu o Erro ") + e.mensagem());
         }
+        // The lines of an earlier upload belong to another protocol.
+        Transacao transacao;
         plugboleto::gravaProtocolo(retorno, protocolo);
+        Consulta(QStringLiteral(
+                     "DELETE FROM KORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :r"))
+            .bind("r", retorno)
+            .executa();
+        transacao.confirma();
         return QVariantMap{{"retorno", retorno}, {"arquivo", arquivo}, {"protocolo", protocolo}};
     });
 }

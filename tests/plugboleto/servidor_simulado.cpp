@@ -225,7 +225,7 @@ bool ServidorSimulado::roteiro(const QString& nome) {
         QJsonObject{{"codigo", "2"}, {"mensagem", "Entrada confirmada"}, {"data", "01/12/2026"},
                     {"taxa", "0,00"}},
         QJsonObject{{"codigo", "6"},
-                    {"mensagem", QString::fromUtf8("Liquidação – cobrança nº 1")},
+                    {"mensagem", QString::fromUtf8("Liquidação de cobrança")},
                     {"data", "14/12/2026"},
                     {"taxa", "1,25"}},
         QJsonObject{{"codigo", "28"}, {"mensagem", QString::fromUtf8("Débito de tarifas")},
