@@ -111,7 +111,8 @@ QByteArray ClientePlugBoleto::executa(const QByteArray& metodo, const QUrl& url,
                        .arg(c_.prazoMs / 1000.0)
                        .arg(QString::fromLatin1(metodo), url.path()));
     if (status >= 300 || (status == 0 && falha != QNetworkReply::NoError)) {
-        if (status >= 300) throw ErroHttpPlugBoleto(status, texto);
+        if (status >= 300)
+            throw ErroHttpPlugBoleto(status, QStringLiteral("%1 (HTTP %2)").arg(texto).arg(status));
         throw Erro(QStringLiteral("Falha na comunicação com o serviço de cobrança: %1").arg(texto));
     }
     if (falha != QNetworkReply::NoError)

@@ -310,7 +310,7 @@ void ConsultaPlugBoleto::linhasConciliadas(const QJsonObject& t) {
         QVariantMap linha = comum;
         const QString taxa = membro(mov, "taxa");
         linha.insert("COMPLEMENTO", taxa == QLatin1String("0,00") || taxa == kNulo
-                                        ? QString()
+                                        ? QStringLiteral("")
                                         : taxa.left(100));
         linha.insert("CODIGO_OCORRENCIA", plugboleto::instrucaoDoMovimento(membro(mov, "codigo")));
         const QString mensagem = membro(mov, "mensagem");

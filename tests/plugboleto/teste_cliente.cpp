@@ -99,8 +99,8 @@ TEST_P(Cliente, FalhasComMensagemClara) {
         int status;  // of an HTTP error; 0 for another failure
         const char* trecho;
     } casos[] = {
-        {"erro", false, 503, "Service Unavailable"},
-        {"conciliado", true, 401, "Unauthorized"},
+        {"erro", false, 503, "(HTTP 503)"},
+        {"conciliado", true, 401, "(HTTP 401)"},
         {"malformado", false, 0, "documento inválido"},
         {"lento", false, 0, "não respondeu"},
     };

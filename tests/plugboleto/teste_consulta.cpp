@@ -10,7 +10,7 @@ using namespace cobranca;
 
 namespace {
 
-class Consulta : public teste::PlugBoletoTeste {
+class ConsultaServico : public teste::PlugBoletoTeste {
   protected:
     ResultadoConsultaPlugBoleto consulta(qint64 retorno, int prazoMs = 10000) {
         ConfiguracaoPlugBoleto c = ConfiguracaoPlugBoleto::le();
@@ -32,7 +32,7 @@ class Consulta : public teste::PlugBoletoTeste {
 
 // Title ID-1 has three movements, ID-2 none. Codes map through the demo's instructions:
 // "2" -> 20, "6" -> 22, "28" -> 28.
-TEST_P(Consulta, ConciliadosUmaLinhaPorMovimento) {
+TEST_P(ConsultaServico, ConciliadosUmaLinhaPorMovimento) {
     titulo(1, "00000000123", 341);  // another bank's title with the same number, lower key
     titulo(2, "00000000123", 237);
     titulo(3, "00000000123", 237, 2);  // another company's
@@ -81,7 +81,7 @@ TEST_P(Consulta, ConciliadosUmaLinhaPorMovimento) {
                   .toString(), "OK");
 }
 
-TEST_P(Consulta, NaoConciliadosComTextoDecodificado) {
+TEST_P(ConsultaServico, NaoConciliadosComTextoDecodificado) {
     titulo(4, "125", 237);  // the digits of the service's number
     ASSERT_TRUE(servico.roteiro("nao_conciliado"));
     const qint64 r = retornoDoServico();
@@ -101,7 +101,7 @@ TEST_P(Consulta, NaoConciliadosComTextoDecodificado) {
 }
 
 // A second retrieval replaces the lines of the first: the same lines, not twice as many.
-TEST_P(Consulta, DuasConsultasDeixamAsMesmasLinhas) {
+TEST_P(ConsultaServico, DuasConsultasDeixamAsMesmasLinhas) {
     ASSERT_TRUE(servico.roteiro("conciliado"));
     const qint64 r = retornoDoServico();
     linhaAntiga(r);
@@ -115,14 +115,14 @@ TEST_P(Consulta, DuasConsultasDeixamAsMesmasLinhas) {
 }
 
 // A failure leaves the return's lines as they were, and says why.
-TEST_P(Consulta, FalhaGuardaAsLinhasAnteriores) {
+TEST_P(ConsultaServico, FalhaGuardaAsLinhasAnteriores) {
     struct Caso {
         const char* roteiro;
         const char* mensagem;
         bool semMapa = false;
     } casos[] = {
         {"vazio", "Ocorreu um Erro ao Tentar Consultar o Arquivo Protocolo ainda em processamento "},
-        {"erro", "Service Unavailable"},
+        {"erro", "(HTTP 503)"},
         {"malformado", "documento inválido"},
         {"lento", "não respondeu"},
         {"conciliado", "Verifique em Codigo Instrucao Cobranca, a Ocorrencia do Plug Boleto", true},
@@ -147,7 +147,7 @@ TEST_P(Consulta, FalhaGuardaAsLinhasAnteriores) {
     }
 }
 
-TEST_P(Consulta, TituloSemDocumentoContado) {
+TEST_P(ConsultaServico, TituloSemDocumentoContado) {
     ASSERT_TRUE(servico.roteiro("ignorado"));
     const qint64 r = retornoDoServico();
     const ResultadoConsultaPlugBoleto res = consulta(r);
@@ -156,7 +156,7 @@ TEST_P(Consulta, TituloSemDocumentoContado) {
     EXPECT_EQ(linhas(r), 3);
 }
 
-TEST_P(Consulta, SemProtocoloNadaEPedido) {
+TEST_P(ConsultaServico, SemProtocoloNadaEPedido) {
     const qint64 r = retornoDoServico(QString());
     try {
         consulta(r);
@@ -167,11 +167,11 @@ TEST_P(Consulta, SemProtocoloNadaEPedido) {
     EXPECT_TRUE(servico.pedidos.isEmpty());
 }
 
-TEST_P(Consulta, TextoAscii) {
+TEST_P(ConsultaServico, TextoAscii) {
     EXPECT_EQ(plugboleto::textoAscii(QString::fromUtf8("Liquidação ÇÃO àé")), "Liquidacao CAO ae");
     EXPECT_EQ(plugboleto::textoAscii(QString::fromUtf8("Łx€")).size(), 3);
     for (const QChar c : plugboleto::textoAscii(QString::fromUtf8("Łx€ñü")))
         EXPECT_LT(c.unicode(), 0x80);
 }
 
-INSTANCIA_BACKENDS(Consulta);
+INSTANCIA_BACKENDS(ConsultaServico);

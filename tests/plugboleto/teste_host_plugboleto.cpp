@@ -116,7 +116,7 @@ TEST_F(HostServico, FalhasESaidas) {
         const char* erro;
     } casos[] = {
         {"ignorado", 3, "1 título(s) não puderam ser consultados"},
-        {"erro", 1, "Service Unavailable"},
+        {"erro", 1, "(HTTP 503)"},
         {"vazio", 1, "Ocorreu um Erro ao Tentar Consultar o Arquivo Protocolo ainda em processamento"},
         {"malformado", 1, "documento inválido"},
     };

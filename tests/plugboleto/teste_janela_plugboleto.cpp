@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTimer>
 
 #include "forms/controles.h"
@@ -137,7 +138,7 @@ TEST_P(JanelaServico, FalhaEscondeORotuloEDevolveOBotao) {
         const char* roteiro;
         const char* trecho;
     } casos[] = {
-        {"erro", "Service Unavailable"},
+        {"erro", "(HTTP 503)"},
         {"malformado", "documento inválido"},
         {"vazio", "Ocorreu um Erro ao Tentar Consultar o Arquivo Protocolo ainda em processamento "},
         {"lento", "não respondeu"},
