@@ -108,7 +108,7 @@ TEST_P(Cliente, FalhasComMensagemClara) {
         SCOPED_TRACE(c.roteiro);
         ASSERT_TRUE(servico.roteiro(c.roteiro));
         ConfiguracaoPlugBoleto conf = ConfiguracaoPlugBoleto::le();
-        conf.prazoMs = 400;
+        conf.prazoMs = servico.retorno.atrasoMs > 0 ? 400 : 10000;
         if (c.tokenErrado) conf.tokenSh = QStringLiteral("ffffffffffffffffffffffffffffffff");
         ClientePlugBoleto cli(conf);
         try {

@@ -137,7 +137,7 @@ TEST_P(ConsultaServico, FalhaGuardaAsLinhasAnteriores) {
                                "NULL WHERE OCORRENCIA_PLUGBOLETO = '28'")
                 .executa();
         try {
-            consulta(r, 400);
+            consulta(r, servico.retorno.atrasoMs > 0 ? 400 : 10000);
             ADD_FAILURE() << "sem erro";
         } catch (const Erro& e) {
             EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(c.mensagem)))
@@ -145,6 +145,21 @@ TEST_P(ConsultaServico, FalhaGuardaAsLinhasAnteriores) {
         }
         EXPECT_EQ(linhasComo(r, {"NOSSO_NUMERO"}), QStringList{"OLD"});
     }
+}
+
+// A database failure after the old lines were deleted and the new ones inserted: all undone.
+TEST_P(ConsultaServico, FalhaDoBancoDesfazASubstituicao) {
+    titulo(2, "00000000123", 237);
+    ASSERT_TRUE(servico.roteiro("conciliado"));
+    const qint64 r = retornoDoServico();
+    linhaAntiga(r);
+    {
+        const teste::TabelaAusente semLog(servidor, "KORVA_FIN", "LOG_RETORNO");
+        EXPECT_THROW(consulta(r), Erro);
+    }
+    EXPECT_EQ(linhasComo(r, {"NOSSO_NUMERO"}), QStringList{"OLD"});
+    EXPECT_DOUBLE_EQ(um("SELECT DESPESAS FROM KORVA_FIN.TITULO_RECEBER "
+                        "WHERE SEQUENCIAL_TITULO_RECEBER = 2").toDouble(), 0);
 }
 
 TEST_P(ConsultaServico, TituloSemDocumentoContado) {

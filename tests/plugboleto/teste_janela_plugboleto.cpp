@@ -143,12 +143,13 @@ TEST_P(JanelaServico, FalhaEscondeORotuloEDevolveOBotao) {
         {"vazio", "Ocorreu um Erro ao Tentar Consultar o Arquivo Protocolo ainda em processamento "},
         {"lento", "não respondeu"},
     };
-    qputenv("COBRANCA_PLUGBOLETO_PRAZO", "0.4");
     const qint64 r = retornoDoServico();
     abre(r);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.roteiro);
         ASSERT_TRUE(servico.roteiro(c.roteiro));
+        // Only the slow service meets a short wait.
+        qputenv("COBRANCA_PLUGBOLETO_PRAZO", servico.retorno.atrasoMs > 0 ? "0.4" : "10");
         roteiro->limpa();
         janela->B_ConsultaRetornoPlugBoleto->setEnabled(true);
         janela->B_ConsultaRetornoPlugBoleto->click();
@@ -190,11 +191,16 @@ TEST_P(JanelaServico, SemProtocoloAvisaENadaPede) {
 // request; a second call that gets through finds the window busy.
 TEST_P(JanelaServico, DuranteOPedidoNadaRecomeca) {
     ASSERT_TRUE(servico.roteiro("conciliado"));
-    servico.retorno.atrasoMs = 300;
+    servico.retorno.atrasoMs = 1000;
     abre(retornoDoServico());
     bool verificado = false;
-    QTimer::singleShot(100, janela.get(), [&] {
+    // Once the service holds the request (and before it answers), from inside the wait.
+    QTimer vigia;
+    vigia.setInterval(10);
+    QObject::connect(&vigia, &QTimer::timeout, janela.get(), [&] {
+        if (servico.pedidos.isEmpty() || verificado) return;
         verificado = true;
+        vigia.stop();
         EXPECT_FALSE(janela->B_ConsultaRetornoPlugBoleto->isEnabled());
         EXPECT_FALSE(janela->B_ImportarArquivo->isEnabled());
         EXPECT_TRUE(janela->LBL_SituacaoProcessamento->isVisible());
@@ -202,6 +208,7 @@ TEST_P(JanelaServico, DuranteOPedidoNadaRecomeca) {
         TF_ArquivoRetornoDetalhe::ganchos().consultaPlugBoleto(*janela);
         EXPECT_EQ(servico.pedidos.size(), 1);
     });
+    vigia.start();
     janela->B_ConsultaRetornoPlugBoleto->setEnabled(true);
     janela->B_ConsultaRetornoPlugBoleto->click();
     EXPECT_TRUE(verificado);
