@@ -1184,6 +1184,22 @@ void demoFamiliaMensagens(QSqlDatabase& db) {
     especie({301, "DUPLICATA MERCANTIL", 611, 301, "DM", "N"});
 }
 
+// An account whose returns go through the billing web service (remittance type 'PM'):
+// the file is uploaded, its outcome fetched back ("cobranca retorno enviar / consultar").
+// The service's movement codes are mapped in instrucoes() (OCORRENCIA_PLUGBOLETO).
+void demoServicoCobranca(QSqlDatabase& db) {
+    Insercao agencia(db, "KORVA_FIN.AGENCIA",
+                     {"SEQUENCIAL_AGENCIA", "CODIGO_BANCO", "CODIGO_AGENCIA", "DIGITO", "NOME"});
+    Insercao conta(db, "KORVA_FIN.CONTA_CORRENTE",
+                   {"SEQUENCIAL_CONTA_CORRENTE", "CODIGO_EMPRESA", "SEQUENCIAL_AGENCIA",
+                    "NUMERO_CONTA", "DIGITO", "NOME", "ATIVA", "CODIGO_EMPRESA_BANCO",
+                    "IDENTIFICACAO_EMPRESA_COBRANCA", "TIPO_REMESSA", "LAYOUT_REMESSA",
+                    "LAYOUT_RETORNO", "VALIDA_PREFIXO_EXT_RETORNO"});
+    agencia({700, 237, 7000, "0", "BRADESCO SERVIÇO DE COBRANÇA"});
+    conta({700, demo::kEmpresa, 700, 770700, "7", "BRADESCO COBRANÇA PELO SERVIÇO", "S", 4567890,
+           "4567890", "PM", 1, 1, 0});
+}
+
 void carregaDemo(QSqlDatabase& db, const QString& pastaArquivos) {
     const std::vector<Titulo> lista = geraTitulos();
     if (!db.transaction()) throw ErroBanco(db.lastError().text());
@@ -1201,6 +1217,7 @@ void carregaDemo(QSqlDatabase& db, const QString& pastaArquivos) {
         clientes(db);
         titulos(db, lista);
         demoFamiliaMensagens(db);
+        demoServicoCobranca(db);
         if (!db.commit()) throw ErroBanco(db.lastError().text());
     } catch (...) {
         db.rollback();

@@ -882,9 +882,12 @@ void TF_ArquivoRetornoDetalhe::FormShow() {
                                                           B_ExcluirRegistroPlugBoleto})
             w->setEnabled(false);
     } else if (CDS_RetornoPlugBoleto.vazio()) {
-        for (QWidget* w : std::initializer_list<QWidget*>{
-                 B_ExcluirRegistroPlugBoleto, B_ProcessarRetorno, B_ConsultaRetornoPlugBoleto})
+        for (QWidget* w : std::initializer_list<QWidget*>{B_ExcluirRegistroPlugBoleto,
+                                                          B_ProcessarRetorno})
             w->setEnabled(false);
+        // An uploaded file not yet consulted: "Consultar" is the only way on.
+        B_ConsultaRetornoPlugBoleto->setEnabled(
+            !leitura && !r.valor("TOKEN_RETORNO_PLUGBOLETO").toString().trimmed().isEmpty());
     }
     pgbImportacao->hide();
     DtvRetorno->viewport()->update();

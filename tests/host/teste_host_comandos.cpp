@@ -40,7 +40,8 @@ TEST(HostAjuda, VersaoEAjudaDeCadaComando) {
 
     const QStringList comandos{"demo",           "info",           "remessa",
                                "retorno novo",   "retorno importar", "retorno linhas",
-                               "retorno processar", "retorno importadores", "janela"};
+                               "retorno processar", "retorno importadores", "janela",
+                               "retorno enviar",  "retorno consultar"};
     for (const QString& c : comandos) {
         for (const char* pedido : {"--help", "-h"}) {
             const Execucao e = teste::executaPrograma(c.split(' ') << pedido);

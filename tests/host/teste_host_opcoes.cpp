@@ -43,6 +43,8 @@ TEST_P(HostOpcoes, NumeroMalFormadoEErroDeUso) {
         {{"retorno", "importar", "--retorno", "1", "--arquivo", "x.RET", "--layout", "4"},
          "--layout"},
         {{"retorno", "processar", "--retorno", "0"}, "--retorno"},
+        {{"retorno", "enviar", "--retorno", "1e3", "--arquivo", "x.RET"}, "--retorno"},
+        {{"retorno", "consultar", "--retorno", "-1"}, "--retorno"},
         {remessa + QStringList{"--selector", "1x"}, "--selector"},
         {remessa + QStringList{"--selector", "-1"}, "--selector"},
         {{"info", "--empresa"}, "--empresa"},

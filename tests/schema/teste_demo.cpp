@@ -262,6 +262,23 @@ TEST_P(Demo, ContasDosFundosEFactoringsEscolhemOImportador) {
     }
 }
 
+// The web-service account and the movement codes its retrieval maps to ledger instructions.
+TEST_P(Demo, ContaDoServicoDeCobranca) {
+    EXPECT_EQ(valor("SELECT C.TIPO_REMESSA FROM KORVA_FIN.CONTA_CORRENTE C JOIN KORVA_FIN.AGENCIA A "
+                    "ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA "
+                    "WHERE A.CODIGO_BANCO = 237 AND C.NUMERO_CONTA = :k AND C.ATIVA = 'S'",
+                    770700)
+                  .toString(),
+              "PM");
+    for (const char* codigo : {"2", "6", "28"})
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM KORVA_FIN.INSTRUCAO_COBRANCA "
+                        "WHERE OCORRENCIA_PLUGBOLETO = :k",
+                        QString::fromLatin1(codigo))
+                      .toInt(),
+                  1)
+            << codigo;
+}
+
 TEST_P(Demo, TitulosAbertos) {
     EXPECT_EQ(
         valor("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER WHERE DATA_BAIXA IS NULL").toInt(),
