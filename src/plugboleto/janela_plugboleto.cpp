@@ -1,6 +1,7 @@
 // The billing service in the return detail window: "Importar Arquivo" of web-service accounts
 // sends the file, "Consultar" turns the service's outcome into the return's lines.
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -23,12 +24,23 @@ const QString kSobrepor =
     QStringLiteral("OBS: TODOS OS REGISTROS DESSE RETORNO SERÃO APAGADOS!");
 const QString kProcessado = QStringLiteral("Processado");
 
+// The request waits in a local event loop: the window must not close under it.
+class SemFechar : public QObject {
+  public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::Close) return false;
+        e->ignore();
+        return true;
+    }
+};
+
 // While a request runs nothing may start another: "Consultar" and "Importar Arquivo" are off,
 // and a click that still gets through finds the window busy. Whatever way the work ends,
 // the buttons (and the waiting label, when asked) come back.
 class Ocupacao {
   public:
     explicit Ocupacao(TF_ArquivoRetornoDetalhe& j) : j_(j) {
+        j.installEventFilter(&semFechar_);
         ocupadas().append(&j);
         consultar_ = j.B_ConsultaRetornoPlugBoleto->isEnabled();
         importar_ = j.B_ImportarArquivo->isEnabled();
@@ -37,6 +49,7 @@ class Ocupacao {
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     ~Ocupacao() {
+        j_.removeEventFilter(&semFechar_);
         QApplication::restoreOverrideCursor();
         ocupadas().removeAll(&j_);
         if (concluida) return;
@@ -61,6 +74,7 @@ class Ocupacao {
         return lista;
     }
     TF_ArquivoRetornoDetalhe& j_;
+    SemFechar semFechar_;
     bool consultar_ = false;
     bool importar_ = false;
 };

@@ -188,7 +188,7 @@ TEST_P(JanelaServico, SemProtocoloAvisaENadaPede) {
 }
 
 // While the service answers, the window keeps running but neither button can start another
-// request; a second call that gets through finds the window busy.
+// request; a second call that gets through finds the window busy, and closing it is refused.
 TEST_P(JanelaServico, DuranteOPedidoNadaRecomeca) {
     ASSERT_TRUE(servico.roteiro("conciliado"));
     servico.retorno.atrasoMs = 1000;
@@ -207,6 +207,8 @@ TEST_P(JanelaServico, DuranteOPedidoNadaRecomeca) {
         janela->B_ConsultaRetornoPlugBoleto->click();
         TF_ArquivoRetornoDetalhe::ganchos().consultaPlugBoleto(*janela);
         EXPECT_EQ(servico.pedidos.size(), 1);
+        // Nor can the window close under the request.
+        EXPECT_FALSE(janela->close());
     });
     vigia.start();
     janela->B_ConsultaRetornoPlugBoleto->setEnabled(true);
