@@ -57,10 +57,12 @@ class PlugBoletoTeste : public BancoTeste {
         // The credential is in no log and no box.
         for (const QString& m : mensagensRegistradas())
             EXPECT_FALSE(m.contains(QString::fromLatin1(servico.tokenSh))) << m.toStdString();
-        if (roteiro)
-            for (const auto& c : roteiro->caixas())
+        if (roteiro) {
+            for (const auto& c : roteiro->caixas()) {
                 EXPECT_FALSE(c.texto.contains(QString::fromLatin1(servico.tokenSh)))
                     << c.texto.toStdString();
+            }
+        }
         roteiro.reset();
         for (const char* v : {"COBRANCA_CONFIG", "COBRANCA_PLUGBOLETO_ENDERECO",
                               "COBRANCA_PLUGBOLETO_CNPJ_SH", "COBRANCA_PLUGBOLETO_TOKEN_SH",
