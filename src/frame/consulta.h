@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 namespace cobranca {
 
@@ -33,14 +34,21 @@ public:
     int linhasAfetadas() const;
     const QString& sql() const { return sql_; }
 
+    // How a column's declared type maps its values (mapeiaTipo below).
+    enum class Classe { Nenhuma, Expressao, Data, Inteiro, Real, Binario, Texto };
+    static Classe classifica(const QString& tipoDeclarado);
+    static QVariant mapeiaClasse(const QVariant& bruto, Classe classe);
+
 private:
     QVariant mapeia(int indice) const;
+    Classe classe(int indice) const;
 
     QSqlDatabase db_;
     QString sql_;
     QSqlQuery q_;
     const Dialeto* dialeto_;
     bool executada_ = false;
+    mutable std::vector<Classe> classes_;  // per column, for the current execution
 };
 
 // Maps a value read from a column of the given declared type (SQLite's declared type,
