@@ -106,30 +106,36 @@ Consulta::Consulta(QSqlDatabase db, const QString& sql)
     if (auto* sessao = TGlobal_Library::instancia();
         sessao && sessao->conectado() && sessao->DBXConnection.connectionName() == db.connectionName())
         dialeto_ = &sessao->dialeto();
+    sqlite_ = db_.driverName() == "QSQLITE";
     q_.setForwardOnly(true);
     q_.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q_.prepare(sql))
         throw ErroBanco(mensagemErro(q_.lastError()), q_.lastError().nativeErrorCode());
 }
 
+QVariant Consulta::paraBanco(const QVariant& valor) const {
+    if (!sqlite_) return valor;
+    // SQLite compares dates as text: keep the same ISO form everywhere.
+    if (valor.metaType().id() == QMetaType::QDateTime)
+        return valor.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                              : QVariant(valor.toDateTime().toString("yyyy-MM-dd HH:mm:ss"));
+    if (valor.metaType().id() == QMetaType::QDate)
+        return valor.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                              : QVariant(valor.toDate().toString("yyyy-MM-dd"));
+    return valor;
+}
+
 Consulta& Consulta::bind(const QString& nome, const QVariant& valor) {
-    const QString chave = nome.startsWith(':') ? nome : ":" + nome;
-    QVariant v = valor;
-    if (db_.driverName() == "QSQLITE") {
-        // SQLite compares dates as text: keep the same ISO form everywhere.
-        if (v.metaType().id() == QMetaType::QDateTime)
-            v = v.isNull() ? QVariant(QMetaType(QMetaType::QString))
-                           : QVariant(v.toDateTime().toString("yyyy-MM-dd HH:mm:ss"));
-        else if (v.metaType().id() == QMetaType::QDate)
-            v = v.isNull() ? QVariant(QMetaType(QMetaType::QString))
-                           : QVariant(v.toDate().toString("yyyy-MM-dd"));
-    }
-    q_.bindValue(chave, v);
+    q_.bindValue(nome.startsWith(':') ? nome : ":" + nome, paraBanco(valor));
+    return *this;
+}
+
+Consulta& Consulta::bind(int posicao, const QVariant& valor) {
+    q_.bindValue(posicao, paraBanco(valor));
     return *this;
 }
 
 Consulta& Consulta::executa() {
-    classes_.clear();
     if (!q_.exec())
         throw ErroBanco(mensagemErro(q_.lastError()), q_.lastError().nativeErrorCode());
     executada_ = true;
@@ -174,13 +180,13 @@ QVariant Consulta::mapeia(int indice) const {
 }
 
 Consulta::Classe Consulta::classe(int indice) const {
-    // The declared types hold for every row of an execution: looked up once.
+    // The declared types hold for every row of every execution: looked up once.
     if (classes_.empty()) classes_.assign(static_cast<size_t>(q_.record().count()), Classe::Nenhuma);
     if (indice < 0 || static_cast<size_t>(indice) >= classes_.size()) return Classe::Expressao;
     Classe& c = classes_[static_cast<size_t>(indice)];
     if (c != Classe::Nenhuma) return c;
     QString tipo;
-    if (db_.driverName() == "QSQLITE") {
+    if (sqlite_) {
         const QVariant h = q_.result()->handle();
         if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0) {
             auto* stmt = *static_cast<sqlite3_stmt* const*>(h.constData());
