@@ -542,9 +542,9 @@ void ConjuntoDados::insereLinhas(const std::vector<const Linha*>& linhas) {
     if (tabela_.isEmpty()) throw ErroBanco("Tabela de atualização não definida.");
     Insercao& insercao = comandoInsercao(static_cast<int>(linhas.size()));
     Consulta& q = insercao.comando->consulta;
-    int m = 0;
+    qsizetype m = 0;
     for (const Linha* l : linhas)
-        for (int c : insercao.campos) q.bind(m++, l->valores[c]);
+        for (int c : insercao.campos) q.bind(insercao.marcadores[m++], l->valores[c]);
     q.executa();
 }
 

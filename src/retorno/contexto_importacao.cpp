@@ -579,9 +579,29 @@ std::optional<DadosTitulo> ContextoImportacao::dadosTitulo(qint64 titulo, qint64
         .bind("original", original)
         .bind("tituloLiquidacao", titulo)
         .bind("carteira", carteira);
-    const auto linha = primeiraLinha(q);
-    if (!linha) return std::nullopt;
-    const QSqlRecord& r = *linha;
+    // Read by position (the columns' places found once; the statement's text never changes):
+    // a record per line costs more than the lookup itself.
+    thread_local QHash<QString, int> colunasTitulo_;
+    q.executa();
+    if (!q.proxima()) return std::nullopt;
+    if (colunasTitulo_.isEmpty()) {
+        const QSqlRecord estrutura = q.registro();
+        for (int i = 0; i < estrutura.count(); ++i)
+            colunasTitulo_.insert(estrutura.fieldName(i).toUpper(), i);
+    }
+    QVariantList valores;
+    valores.reserve(colunasTitulo_.size());
+    for (int i = 0; i < colunasTitulo_.size(); ++i) valores << q.valor(i);
+    while (q.proxima()) {
+    }
+    struct Linha {
+        const QHash<QString, int>& colunas;
+        const QVariantList& valores;
+        QVariant value(const char* nome) const {
+            const int i = colunas.value(QLatin1String(nome), -1);
+            return i < 0 ? QVariant() : valores.value(i);
+        }
+    } r{colunasTitulo_, valores};
     DadosTitulo t;
     t.titulo = r.value("SEQUENCIAL_TITULO_RECEBER");
     t.conta = r.value("SEQUENCIAL_CONTA_CORRENTE");
