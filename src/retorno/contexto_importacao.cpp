@@ -218,7 +218,16 @@ ValoresPagamento calculaValores(const DadosTitulo& d, double pago, const QVarian
 
 // ContextoImportacao -----------------------------------------------------------------------
 
-ContextoImportacao::ContextoImportacao() = default;
+ContextoImportacao::ContextoImportacao() {
+    // Each line looks up its title by key: with a large ledger, SQLite's default page cache
+    // (2 MiB) would read most pages again from the file. Up to 64 MiB while the connection lives.
+    if (dialeto().tipo() != Dialeto::Tipo::SQLite) return;
+    try {
+        Consulta("PRAGMA KORVA_FIN.cache_size = -65536").executa();
+    } catch (const ErroBanco&) {
+        // Only the speed of the lookups depends on it.
+    }
+}
 ContextoImportacao::~ContextoImportacao() = default;
 
 Consulta& ContextoImportacao::consulta(const QString& nome, const QString& sql) {
