@@ -1,6 +1,9 @@
-// A Bradesco return of 10,000 lines imported by name against 100,000 and 1,000,000 open
-// titles of the bank, on SQLite and (with COBRANCA_TESTE_PG) on PostgreSQL. Reports lines per
-// second of the whole import: parser, lookups, stored lines, log and settled-title marks.
+// A Bradesco return imported by name against many open titles of the bank (50,000 lines
+// against 1,000,000 titles on SQLite; 10,000 against 100,000 on PostgreSQL, with
+// COBRANCA_TESTE_PG), and the host program's path (the return service) over the demo database
+// with a 50,000-line copy of its Bradesco return. Reports lines per second of the whole import:
+// parser, lookups, stored lines, log and settled-title marks.
+// COBRANCA_BENCH_LINHAS and COBRANCA_BENCH_TITULOS change the sizes (a quick run: 2000 / 20000).
 // Lines match their title on the first attempt (60%: the key in the control field), the second
 // (30%: the bank number's digits) or the third (10%: titles whose bank number has no digit,
 // found only by the printed number); one title in ten sits in a wallet whose printed number
@@ -8,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,13 +24,21 @@
 #include "frame/mensagem.h"
 #include "retorno/contrato_importador.h"
 #include "retorno/cadastro_retorno.h"
+#include "retorno/servico_retorno.h"
+#include "demo.h"
+#include "esquema.h"
 
 namespace {
 
 using cobranca::Consulta;
 
-constexpr int kLinhas = 10000;
 constexpr int kPorInsercao = 100;
+
+qint64 tamanho(const char* variavel, qint64 padrao) {
+    bool ok = false;
+    const qint64 n = qEnvironmentVariable(variavel).toLongLong(&ok);
+    return ok && n > 0 ? n : padrao;
+}
 
 void executa(const QString& sql) {
     Consulta(sql).executa();
@@ -102,8 +114,8 @@ void cadastro(qint64 titulos) {
     t.confirma();
 }
 
-// The return file: header, kLinhas settlements spread over the titles, trailer.
-QString escreveArquivo(const QString& pasta, qint64 titulos) {
+// The return file: header, linhas settlements spread over the titles, trailer.
+QString escreveArquivo(const QString& pasta, qint64 titulos, int linhas) {
     auto campo = [](QString& r, int de, const QString& texto) {
         r.replace(de - 1, texto.size(), texto);
     };
@@ -113,8 +125,8 @@ QString escreveArquivo(const QString& pasta, qint64 titulos) {
     campo(cabecalho, 77, "237BRADESCO");
     campo(cabecalho, 395, "000001");
     bytes += cobranca::paraCp1252(cabecalho) + "\r\n";
-    const qint64 passo = titulos / kLinhas;
-    for (int i = 1; i <= kLinhas; ++i) {
+    const qint64 passo = titulos / linhas;
+    for (int i = 1; i <= linhas; ++i) {
         const int tipo = i % 10;
         // A title for each kind of line: one whose number has no digit for the third attempt.
         qint64 k = static_cast<qint64>(i) * passo - (passo >= 10 ? 3 : 0);
@@ -140,7 +152,7 @@ QString escreveArquivo(const QString& pasta, qint64 titulos) {
     }
     QString trailer(400, ' ');
     campo(trailer, 1, "9201237");
-    campo(trailer, 395, QString::number(kLinhas + 2).rightJustified(6, '0'));
+    campo(trailer, 395, QString::number(linhas + 2).rightJustified(6, '0'));
     bytes += cobranca::paraCp1252(trailer) + "\r\n";
     const QString caminho = pasta + "/CB150101.RET";
     QFile f(caminho);
@@ -149,7 +161,7 @@ QString escreveArquivo(const QString& pasta, qint64 titulos) {
     return caminho;
 }
 
-void importa(benchmark::State& estado, const std::string& backend, qint64 titulos) {
+void importa(benchmark::State& estado, const std::string& backend, qint64 titulos, int linhas) {
     const QString servidor = teste::bancoNovo(backend);
     cobranca::TGlobal_Library::cria();
     cobranca::TGlobal_Library::instancia()->conecta(servidor, "", "", "1");
@@ -159,7 +171,7 @@ void importa(benchmark::State& estado, const std::string& backend, qint64 titulo
     std::fprintf(stderr, "%s: %lld títulos gerados em %.1f s\n", backend.c_str(),
                  static_cast<long long>(titulos), relogio.elapsed() / 1000.0);
     QTemporaryDir pasta;
-    const QString arquivo = escreveArquivo(pasta.path(), titulos);
+    const QString arquivo = escreveArquivo(pasta.path(), titulos, linhas);
     cobranca::RoteiroMensagens roteiro;
     cobranca::ConjuntoDados registro;
     cobranca::AbreCadastroRetorno(registro, cobranca::NovoRetorno(237, 12345));
@@ -174,18 +186,73 @@ void importa(benchmark::State& estado, const std::string& backend, qint64 titulo
         estado.ResumeTiming();
         // The lookups' context is the import's own; kept here only to read its counts.
         cobranca::ContratoImportador::Lote lote(importacao);
-        if (!importacao.ImportaPeloNome() || importacao.cdsRetorno.quantidade() != kLinhas) {
+        if (!importacao.ImportaPeloNome() || importacao.cdsRetorno.quantidade() != linhas) {
             estado.SkipWithError("a importação não trouxe todas as linhas");
             break;
         }
         tentativas = importacao.contextoAtual()->tentativas();
     }
     estado.counters["linhas/s"] =
-        benchmark::Counter(double(kLinhas) * estado.iterations(), benchmark::Counter::kIsRate);
+        benchmark::Counter(double(linhas) * estado.iterations(), benchmark::Counter::kIsRate);
     estado.counters["1a"] = double(tentativas[1]);
     estado.counters["2a"] = double(tentativas[2]);
     estado.counters["3a"] = double(tentativas[3]);
     estado.counters["sem_titulo"] = double(tentativas[0]);
+    cobranca::TGlobal_Library::instancia()->desconecta();
+}
+
+// The demo's Bradesco return grown to linhas settlement lines (its own lines over and over),
+// with the sequence numbers and the trailer's count to match.
+QString arquivoDemo(const QString& pasta, int linhas) {
+    QFile modelo(QDir(pasta).filePath(cobranca::esquema::demo::kArquivoRetornoBradesco));
+    modelo.open(QIODevice::ReadOnly);
+    QList<QByteArray> registros = modelo.readAll().split('\n');
+    for (QByteArray& r : registros) r = r.trimmed();
+    registros.removeAll(QByteArray());
+    const QByteArray cabecalho = registros.takeFirst();
+    const QByteArray trailer = registros.takeLast();
+    auto sequencia = [](QByteArray r, int n) {
+        return r.left(394) + QByteArray::number(n).rightJustified(6, '0');
+    };
+    QByteArray bytes = cabecalho + "\r\n";
+    for (int i = 0; i < linhas; ++i)
+        bytes += sequencia(registros[i % registros.size()], i + 2) + "\r\n";
+    QByteArray fim = sequencia(trailer, linhas + 2);
+    fim.replace(17, 8, QByteArray::number(linhas).rightJustified(8, '0'));
+    bytes += fim + "\r\n";
+    const QString caminho =
+        QDir(pasta).filePath("grande/" + QString(cobranca::esquema::demo::kArquivoRetornoBradesco));
+    QDir(pasta).mkpath("grande");
+    QFile f(caminho);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return caminho;
+}
+
+// What `cobranca retorno novo` and `cobranca retorno importar` do, on the demo database.
+void importaDemo(benchmark::State& estado, int linhas) {
+    const QString servidor = teste::bancoNovo("sqlite");
+    cobranca::TGlobal_Library::cria();
+    cobranca::TGlobal_Library::instancia()->conecta(servidor, "", "", "1");
+    QTemporaryDir pasta;
+    cobranca::esquema::carregaDemo(cobranca::conexao(), pasta.path());
+    const QString arquivo = arquivoDemo(pasta.path(), linhas);
+    cobranca::RoteiroMensagens roteiro;
+    cobranca::ServicoRetorno servico(nullptr);
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        const QVariantMap novo = servico.retornoNovo(
+            {{"banco", 237}, {"conta", cobranca::esquema::demo::kNumeroContaBradesco}});
+        estado.ResumeTiming();
+        const QVariantMap r = servico.retornoImportar(
+            {{"retorno", novo.value("retorno")}, {"arquivo", arquivo}, {"layout", -1}});
+        if (!r.value("importado").toBool() || r.value("linhas").toInt() != linhas) {
+            estado.SkipWithError("a importação não trouxe todas as linhas");
+            break;
+        }
+    }
+    estado.counters["linhas/s"] =
+        benchmark::Counter(double(linhas) * estado.iterations(), benchmark::Counter::kIsRate);
     cobranca::TGlobal_Library::instancia()->desconecta();
 }
 
@@ -194,15 +261,28 @@ void importa(benchmark::State& estado, const std::string& backend, qint64 titulo
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    for (const std::string& backend : teste::backends())
-        for (const qint64 titulos : {100000LL, 1000000LL})
-            benchmark::RegisterBenchmark(
-                ("importacao_10000_linhas/" + std::to_string(titulos) + "_titulos/" + backend)
-                    .c_str(),
-                [backend, titulos](benchmark::State& s) { importa(s, backend, titulos); })
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1)
-                ->UseRealTime();
+    const int linhasDemo = static_cast<int>(tamanho("COBRANCA_BENCH_LINHAS", 50000));
+    benchmark::RegisterBenchmark(
+        ("importacao_demo/" + std::to_string(linhasDemo) + "_linhas/sqlite").c_str(),
+        [linhasDemo](benchmark::State& s) { importaDemo(s, linhasDemo); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+    for (const std::string& backend : teste::backends()) {
+        const bool sqlite = backend == "sqlite";
+        const int linhas =
+            static_cast<int>(tamanho("COBRANCA_BENCH_LINHAS", sqlite ? 50000 : 10000));
+        const qint64 titulos = tamanho("COBRANCA_BENCH_TITULOS", sqlite ? 1000000 : 100000);
+        benchmark::RegisterBenchmark(("importacao/" + std::to_string(linhas) + "_linhas/" +
+                                      std::to_string(titulos) + "_titulos/" + backend)
+                                         .c_str(),
+                                     [backend, titulos, linhas](benchmark::State& s) {
+                                         importa(s, backend, titulos, linhas);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

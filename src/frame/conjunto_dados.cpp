@@ -19,8 +19,22 @@ ConjuntoDados::ConjuntoDados(QObject* pai) : QObject(pai) {}
 
 ConjuntoDados::~ConjuntoDados() = default;
 
+ConjuntoDados::Silencio::Silencio(ConjuntoDados& conjunto)
+    : conjunto_(conjunto), antes_(conjunto.blockSignals(true)) {}
+
+ConjuntoDados::Silencio::~Silencio() {
+    conjunto_.blockSignals(antes_);
+    if (antes_) return;
+    Q_EMIT conjunto_.estruturaMudou();
+    Q_EMIT conjunto_.estadoMudou();
+    Q_EMIT conjunto_.cursorMudou(conjunto_.cursor_);
+}
+
 void ConjuntoDados::defineSql(const QString& sql) {
-    if (sql_ != sql) comandos_.clear();
+    if (sql_ != sql) {
+        comandos_.clear();
+        insercoes_.clear();
+    }
     sql_ = sql;
     emMemoria_ = false;
 }
@@ -36,6 +50,7 @@ QVariant ConjuntoDados::parametro(const QString& nome) const {
 void ConjuntoDados::defineCampos(const QStringList& campos) {
     fecha();
     campos_.clear();
+    indices_.clear();
     for (const QString& c : campos) campos_.push_back(Campo{c, c});
     emMemoria_ = true;
 }
@@ -65,6 +80,7 @@ void ConjuntoDados::abre() {
             novos.back().nomeBanco = estrutura.fieldName(i);
         }
         campos_ = novos;
+        indices_.clear();
         while (q.proxima()) {
             Linha l;
             l.valores.reserve(campos_.size());
@@ -116,9 +132,12 @@ QStringList ConjuntoDados::nomesCampos() const {
 }
 
 int ConjuntoDados::indiceCampo(const QString& nome) const {
-    for (int i = 0; i < campos_.size(); ++i)
-        if (campos_[i].nome.compare(nome, Qt::CaseInsensitive) == 0) return i;
-    return -1;
+    if (const auto it = indices_.constFind(nome); it != indices_.constEnd()) return *it;
+    int achado = -1;
+    for (int i = 0; i < campos_.size() && achado < 0; ++i)
+        if (campos_[i].nome.compare(nome, Qt::CaseInsensitive) == 0) achado = i;
+    indices_.insert(nome, achado);
+    return achado;
 }
 
 int ConjuntoDados::flags(const QString& campo) const {
@@ -437,17 +456,14 @@ void ConjuntoDados::cancelaAtualizacoes() {
 
 void ConjuntoDados::aplicaLinha(const Linha& linha, TipoAtualizacao tipo) {
     if (tabela_.isEmpty()) throw ErroBanco("Tabela de atualização não definida.");
+    if (tipo == TipoAtualizacao::Insercao) {
+        insereLinhas({&linha});
+        return;
+    }
     QStringList colunas, onde;
     QVariantList valores, chaves;
     for (int i = 0; i < campos_.size(); ++i) {
         const Campo& c = campos_[i];
-        if (tipo == TipoAtualizacao::Insercao) {
-            if (c.flags & pfInUpdate) {
-                colunas << c.nome;
-                valores << linha.valores[i];
-            }
-            continue;
-        }
         if (c.flags & pfInKey) {
             onde << c.nome;
             chaves << linha.originais[i];
@@ -459,7 +475,7 @@ void ConjuntoDados::aplicaLinha(const Linha& linha, TipoAtualizacao tipo) {
             valores << linha.valores[i];
         }
     }
-    if (tipo != TipoAtualizacao::Insercao && onde.isEmpty())
+    if (onde.isEmpty())
         throw ErroBanco(QString("Nenhuma chave definida para atualizar %1.").arg(tabela_));
     if (tipo == TipoAtualizacao::Modificacao && colunas.isEmpty()) return;
 
@@ -490,6 +506,46 @@ void ConjuntoDados::aplicaLinha(const Linha& linha, TipoAtualizacao tipo) {
     q.executa();
     if (tipo != TipoAtualizacao::Insercao && q.linhasAfetadas() != 1)
         throw ErroBanco("Registro não encontrado ou alterado por outro usuário.");
+}
+
+ConjuntoDados::Insercao& ConjuntoDados::comandoInsercao(int linhas) {
+    // Every inserted row writes the same columns: one statement per count of rows.
+    std::vector<int> campos;
+    for (int i = 0; i < campos_.size(); ++i)
+        if (campos_[i].flags & pfInUpdate) campos.push_back(i);
+    Insercao& insercao = insercoes_[linhas];
+    if (insercao.comando && insercao.campos == campos && insercao.tabela == tabela_)
+        return insercao;
+    QStringList colunas;
+    for (int c : campos) colunas << campos_[c].nome;
+    insercao.marcadores.clear();
+    QStringList tuplas;
+    for (int l = 0; l < linhas; ++l) {
+        QStringList tupla;
+        for (size_t c = 0; c < campos.size(); ++c) {
+            insercao.marcadores << QString(":v%1").arg(insercao.marcadores.size());
+            tupla << insercao.marcadores.back();
+        }
+        tuplas << "(" + tupla.join(", ") + ")";
+    }
+    const QString sql =
+        "INSERT INTO " + tabela_ + " (" + colunas.join(", ") + ") VALUES " + tuplas.join(", ");
+    auto& comando = comandos_[sql];
+    if (!comando) comando = std::make_unique<Comando>(sql);
+    insercao.comando = comando.get();
+    insercao.campos = std::move(campos);
+    insercao.tabela = tabela_;
+    return insercao;
+}
+
+void ConjuntoDados::insereLinhas(const std::vector<const Linha*>& linhas) {
+    if (tabela_.isEmpty()) throw ErroBanco("Tabela de atualização não definida.");
+    Insercao& insercao = comandoInsercao(static_cast<int>(linhas.size()));
+    Consulta& q = insercao.comando->consulta;
+    qsizetype m = 0;
+    for (const Linha* l : linhas)
+        for (int c : insercao.campos) q.bind(insercao.marcadores[m++], l->valores[c]);
+    q.executa();
 }
 
 QVariantList ConjuntoDados::leServidor(const Linha& linha, bool* achou) {
@@ -613,13 +669,49 @@ int ConjuntoDados::aplicaAtualizacoes(int maxErros) {
             excluidasAplicadas.push_back(i);
     std::vector<int> posicaoVisivel(linhas_.size(), -1);
     for (int p = 0; p < quantidade(); ++p) posicaoVisivel[visiveis_[p]] = p;
-    for (int i = 0; i < static_cast<int>(linhas_.size()) && !abortado; ++i) {
-        Linha& l = linhas_[i];
-        if (l.situacao == Situacao::Original) continue;
-        const int posicao = posicaoVisivel[i];
-        const auto tipo = l.situacao == Situacao::Inserida ? TipoAtualizacao::Insercao
-                                                           : TipoAtualizacao::Modificacao;
-        if (tenta(l, tipo, posicao, false, static_cast<size_t>(i))) linhasAplicadas.push_back(i);
+    // New rows go in blocks, one statement each (in a savepoint of its own on PostgreSQL);
+    // a block that fails goes again row by row, so that each failing row is told apart.
+    int porBloco = 1;
+    for (const Campo& c : campos_)
+        if (c.flags & pfInUpdate) ++porBloco;
+    porBloco = std::clamp(30000 / porBloco, 1, 100);
+    auto emBloco = [&](const std::vector<int>& bloco) {
+        std::vector<const Linha*> linhas;
+        for (int i : bloco) linhas.push_back(&linhas_[i]);
+        if (postgres) ponto.exec("SAVEPOINT conjunto_bloco");
+        try {
+            insereLinhas(linhas);
+        } catch (const Erro&) {
+            if (postgres) ponto.exec("ROLLBACK TO SAVEPOINT conjunto_bloco");
+            return false;
+        }
+        if (postgres) ponto.exec("RELEASE SAVEPOINT conjunto_bloco");
+        return true;
+    };
+    const int total = static_cast<int>(linhas_.size());
+    for (int i = 0; i < total && !abortado;) {
+        std::vector<int> bloco;
+        int fim = i;
+        while (fim < total && linhas_[fim].situacao != Situacao::Modificada &&
+               static_cast<int>(bloco.size()) < porBloco) {
+            if (linhas_[fim].situacao == Situacao::Inserida) bloco.push_back(fim);
+            ++fim;
+        }
+        if (bloco.size() > 1 && emBloco(bloco)) {
+            linhasAplicadas.insert(linhasAplicadas.end(), bloco.begin(), bloco.end());
+            i = fim;
+            continue;
+        }
+        if (bloco.empty()) fim = std::max(fim, i + 1);
+        for (; i < fim && !abortado; ++i) {
+            Linha& l = linhas_[i];
+            if (l.situacao == Situacao::Original) continue;
+            const int posicao = posicaoVisivel[i];
+            const auto tipo = l.situacao == Situacao::Inserida ? TipoAtualizacao::Insercao
+                                                               : TipoAtualizacao::Modificacao;
+            if (tenta(l, tipo, posicao, false, static_cast<size_t>(i)))
+                linhasAplicadas.push_back(i);
+        }
     }
 
     if (abortado || (maxErros >= 0 && erros > maxErros)) {

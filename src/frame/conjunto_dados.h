@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -132,6 +133,20 @@ public:
     std::function<AcaoReconciliacao(ConjuntoDados&, const QString& erro, TipoAtualizacao)>
         erroReconciliacao;
 
+    // While one lives the dataset's signals are held back (a long import stages thousands of
+    // rows); when it goes, the views are told once that everything may have changed.
+    class Silencio {
+      public:
+        explicit Silencio(ConjuntoDados& conjunto);
+        ~Silencio();
+        Silencio(const Silencio&) = delete;
+        Silencio& operator=(const Silencio&) = delete;
+
+      private:
+        ConjuntoDados& conjunto_;
+        bool antes_;
+    };
+
     // Row at a visible position, for the reconcile dialog and grids: the values as they
     // are now and as they were read.
     QVariantList valoresAtuais(int posicao) const;
@@ -196,6 +211,18 @@ private:
     int linhaEditada_ = -1;
     std::function<bool(const ConjuntoDados&, int)> filtro_;
     std::map<QString, std::unique_ptr<Comando>> comandos_;  // prepared once per statement text
+    // Field positions by the name asked (any case); rebuilt when the fields change.
+    mutable QHash<QString, int> indices_;
+    // The insert of a number of rows: its columns, statement and placeholders' names.
+    struct Insercao {
+        std::vector<int> campos;
+        QString tabela;
+        Comando* comando = nullptr;
+        QStringList marcadores;
+    };
+    std::map<int, Insercao> insercoes_;
+    Insercao& comandoInsercao(int linhas);
+    void insereLinhas(const std::vector<const Linha*>& linhas);
     int ordemCampo_ = -1;
     bool ordemCrescente_ = true;
     QString ultimoErro_;

@@ -45,38 +45,58 @@ QVariant paraInteiro(const QVariant& v) {
 
 }  // namespace
 
-QVariant mapeiaTipo(const QVariant& bruto, const QString& tipoDeclarado) {
-    if (bruto.isNull()) return bruto;
+// How a declared type maps, worked out once per column of a statement.
+Consulta::Classe Consulta::classifica(const QString& tipoDeclarado) {
     const QString tipo = tipoDeclarado.toUpper();
-    if (tipo.isEmpty()) {
-        // Expressions: keep what the value is, but dates arrive as Qt date types on PostgreSQL.
-        if (bruto.metaType().id() == QMetaType::QDate) return QDateTime(bruto.toDate(), QTime());
-        if (bruto.metaType().id() == QMetaType::LongLong) return paraInteiro(bruto);
-        return bruto;
-    }
-    if (tipo.startsWith("DATE") || tipo.startsWith("TIMESTAMP")) {
-        if (bruto.metaType().id() == QMetaType::QDateTime) return bruto;
-        if (bruto.metaType().id() == QMetaType::QDate) return QDateTime(bruto.toDate(), QTime());
-        const QDateTime dt = textoParaDataHora(bruto.toString());
-        return dt.isValid() ? QVariant(dt) : bruto;
-    }
-    if (tipo.contains("INT")) return paraInteiro(bruto);
+    if (tipo.isEmpty()) return Classe::Expressao;
+    if (tipo.startsWith("DATE") || tipo.startsWith("TIMESTAMP")) return Classe::Data;
+    if (tipo.contains("INT")) return Classe::Inteiro;
     if (tipo.startsWith("NUMERIC") || tipo.startsWith("DECIMAL") || tipo.startsWith("NUMBER")) {
         static const QRegularExpression escala(R"(\(\s*\d+\s*,\s*(\d+)\s*\))");
         const auto m = escala.match(tipo);
-        if (m.hasMatch() && m.captured(1).toInt() == 0) return paraInteiro(bruto);
-        bool ok = false;
-        const double d = bruto.toDouble(&ok);
-        return ok ? QVariant(d) : bruto;
+        if (m.hasMatch() && m.captured(1).toInt() == 0) return Classe::Inteiro;
+        return Classe::Real;
     }
-    if (tipo.startsWith("REAL") || tipo.startsWith("DOUBLE") || tipo.startsWith("FLOAT")) {
-        bool ok = false;
-        const double d = bruto.toDouble(&ok);
-        return ok ? QVariant(d) : bruto;
+    if (tipo.startsWith("REAL") || tipo.startsWith("DOUBLE") || tipo.startsWith("FLOAT"))
+        return Classe::Real;
+    if (tipo.startsWith("BLOB") || tipo.startsWith("BYTEA")) return Classe::Binario;
+    return Classe::Texto;
+}
+
+QVariant Consulta::mapeiaClasse(const QVariant& bruto, Classe classe) {
+    if (bruto.isNull()) return bruto;
+    switch (classe) {
+        case Classe::Nenhuma:
+        case Classe::Expressao:
+            // Expressions: keep what the value is, but dates arrive as Qt date types on
+            // PostgreSQL.
+            if (bruto.metaType().id() == QMetaType::QDate)
+                return QDateTime(bruto.toDate(), QTime());
+            if (bruto.metaType().id() == QMetaType::LongLong) return paraInteiro(bruto);
+            return bruto;
+        case Classe::Data: {
+            if (bruto.metaType().id() == QMetaType::QDateTime) return bruto;
+            if (bruto.metaType().id() == QMetaType::QDate)
+                return QDateTime(bruto.toDate(), QTime());
+            const QDateTime dt = textoParaDataHora(bruto.toString());
+            return dt.isValid() ? QVariant(dt) : bruto;
+        }
+        case Classe::Inteiro: return paraInteiro(bruto);
+        case Classe::Real: {
+            bool ok = false;
+            const double d = bruto.toDouble(&ok);
+            return ok ? QVariant(d) : bruto;
+        }
+        case Classe::Binario: return bruto.toByteArray();
+        case Classe::Texto:
+            if (bruto.metaType().id() == QMetaType::QString) return bruto;
+            return QVariant(bruto.toString());
     }
-    if (tipo.startsWith("BLOB") || tipo.startsWith("BYTEA")) return bruto.toByteArray();
-    if (bruto.metaType().id() == QMetaType::QString) return bruto;
-    return QVariant(bruto.toString());
+    return bruto;
+}
+
+QVariant mapeiaTipo(const QVariant& bruto, const QString& tipoDeclarado) {
+    return Consulta::mapeiaClasse(bruto, Consulta::classifica(tipoDeclarado));
 }
 
 Consulta::Consulta(const QString& sql) : Consulta(conexao(), sql) {}
@@ -86,25 +106,32 @@ Consulta::Consulta(QSqlDatabase db, const QString& sql)
     if (auto* sessao = TGlobal_Library::instancia();
         sessao && sessao->conectado() && sessao->DBXConnection.connectionName() == db.connectionName())
         dialeto_ = &sessao->dialeto();
+    sqlite_ = db_.driverName() == "QSQLITE";
     q_.setForwardOnly(true);
     q_.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q_.prepare(sql))
         throw ErroBanco(mensagemErro(q_.lastError()), q_.lastError().nativeErrorCode());
 }
 
+QVariant Consulta::paraBanco(const QVariant& valor) const {
+    if (!sqlite_) return valor;
+    // SQLite compares dates as text: keep the same ISO form everywhere.
+    if (valor.metaType().id() == QMetaType::QDateTime)
+        return valor.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                              : QVariant(valor.toDateTime().toString("yyyy-MM-dd HH:mm:ss"));
+    if (valor.metaType().id() == QMetaType::QDate)
+        return valor.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                              : QVariant(valor.toDate().toString("yyyy-MM-dd"));
+    return valor;
+}
+
 Consulta& Consulta::bind(const QString& nome, const QVariant& valor) {
-    const QString chave = nome.startsWith(':') ? nome : ":" + nome;
-    QVariant v = valor;
-    if (db_.driverName() == "QSQLITE") {
-        // SQLite compares dates as text: keep the same ISO form everywhere.
-        if (v.metaType().id() == QMetaType::QDateTime)
-            v = v.isNull() ? QVariant(QMetaType(QMetaType::QString))
-                           : QVariant(v.toDateTime().toString("yyyy-MM-dd HH:mm:ss"));
-        else if (v.metaType().id() == QMetaType::QDate)
-            v = v.isNull() ? QVariant(QMetaType(QMetaType::QString))
-                           : QVariant(v.toDate().toString("yyyy-MM-dd"));
-    }
-    q_.bindValue(chave, v);
+    q_.bindValue(nome.startsWith(':') ? nome : ":" + nome, paraBanco(valor));
+    return *this;
+}
+
+Consulta& Consulta::bind(int posicao, const QVariant& valor) {
+    q_.bindValue(posicao, paraBanco(valor));
     return *this;
 }
 
@@ -149,9 +176,17 @@ int Consulta::colunas() const { return q_.record().count(); }
 int Consulta::linhasAfetadas() const { return q_.numRowsAffected(); }
 
 QVariant Consulta::mapeia(int indice) const {
-    const QVariant bruto = q_.value(indice);
+    return mapeiaClasse(q_.value(indice), classe(indice));
+}
+
+Consulta::Classe Consulta::classe(int indice) const {
+    // The declared types hold for every row of every execution: looked up once.
+    if (classes_.empty()) classes_.assign(static_cast<size_t>(q_.record().count()), Classe::Nenhuma);
+    if (indice < 0 || static_cast<size_t>(indice) >= classes_.size()) return Classe::Expressao;
+    Classe& c = classes_[static_cast<size_t>(indice)];
+    if (c != Classe::Nenhuma) return c;
     QString tipo;
-    if (db_.driverName() == "QSQLITE") {
+    if (sqlite_) {
         const QVariant h = q_.result()->handle();
         if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0) {
             auto* stmt = *static_cast<sqlite3_stmt* const*>(h.constData());
@@ -170,7 +205,8 @@ QVariant Consulta::mapeia(int indice) const {
             default: break;
         }
     }
-    return mapeiaTipo(bruto, tipo);
+    c = classifica(tipo);
+    return c;
 }
 
 }  // namespace cobranca

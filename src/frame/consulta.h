@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 namespace cobranca {
 
@@ -21,6 +22,8 @@ public:
 
     // nome with or without the leading ':'.
     Consulta& bind(const QString& nome, const QVariant& valor);
+    // The placeholder at posicao (0: the first in the text).
+    Consulta& bind(int posicao, const QVariant& valor);
     Consulta& executa();
     bool proxima();
     // First row's value of a column or null when there is no row. Executes when needed.
@@ -33,14 +36,23 @@ public:
     int linhasAfetadas() const;
     const QString& sql() const { return sql_; }
 
+    // How a column's declared type maps its values (mapeiaTipo below).
+    enum class Classe { Nenhuma, Expressao, Data, Inteiro, Real, Binario, Texto };
+    static Classe classifica(const QString& tipoDeclarado);
+    static QVariant mapeiaClasse(const QVariant& bruto, Classe classe);
+
 private:
     QVariant mapeia(int indice) const;
+    Classe classe(int indice) const;
+    QVariant paraBanco(const QVariant& valor) const;
 
     QSqlDatabase db_;
     QString sql_;
     QSqlQuery q_;
     const Dialeto* dialeto_;
     bool executada_ = false;
+    bool sqlite_ = false;
+    mutable std::vector<Classe> classes_;  // per column
 };
 
 // Maps a value read from a column of the given declared type (SQLite's declared type,

@@ -138,17 +138,38 @@ EstadoSqlite* estadoDe(sqlite3_context* ctx) {
     return static_cast<EstadoSqlite*>(sqlite3_user_data(ctx));
 }
 
-// A statement run from inside a function, on the function's own connection.
+// A statement run from inside a function, on the function's own connection: the
+// connection's kept one for this text when it is free (a nested call prepares its own).
 class Comando {
   public:
     Comando(sqlite3_context* ctx, const char* sql) : ctx_(ctx) {
-        sqlite3* db = sqlite3_context_db_handle(ctx);
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
-            sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
-            stmt_ = nullptr;
+        auto& guardado = estadoDe(ctx)->comandos[sql];
+        if (!guardado.emUso) {
+            guardado_ = &guardado;
+            stmt_ = guardado.stmt;
         }
+        if (!stmt_) {
+            sqlite3* db = sqlite3_context_db_handle(ctx);
+            if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+                sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+                sqlite3_finalize(stmt_);
+                stmt_ = nullptr;
+                guardado_ = nullptr;
+                return;
+            }
+            if (guardado_) guardado_->stmt = stmt_;
+        }
+        if (guardado_) guardado_->emUso = true;
     }
-    ~Comando() { sqlite3_finalize(stmt_); }
+    ~Comando() {
+        if (!guardado_) {
+            sqlite3_finalize(stmt_);
+            return;
+        }
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        guardado_->emUso = false;
+    }
     Comando(const Comando&) = delete;
     Comando& operator=(const Comando&) = delete;
 
@@ -174,6 +195,7 @@ class Comando {
   private:
     sqlite3_context* ctx_;
     sqlite3_stmt* stmt_ = nullptr;
+    EstadoSqlite::Comando* guardado_ = nullptr;
     bool erro_ = false;
 };
 

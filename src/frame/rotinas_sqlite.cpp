@@ -39,6 +39,18 @@ void usuario(sqlite3_context* ctx, int, sqlite3_value**) {
 
 void liberaEstado(void* p) { delete static_cast<EstadoSqlite*>(p); }
 
+void finalizaComandos(EstadoSqlite& estado) {
+    for (auto& [sql, c] : estado.comandos) sqlite3_finalize(c.stmt);
+    estado.comandos.clear();
+}
+
+// Told before the connection checks for open statements: the kept ones go first, or the
+// close would be refused.
+int aoFechar(unsigned evento, void* estado, void*, void*) {
+    if (evento == SQLITE_TRACE_CLOSE) finalizaComandos(*static_cast<EstadoSqlite*>(estado));
+    return 0;
+}
+
 void registra(sqlite3* db, const char* nome, int argumentos,
               void (*fn)(sqlite3_context*, int, sqlite3_value**), EstadoSqlite* estado,
               bool deterministica, void (*destroi)(void*) = nullptr) {
@@ -51,9 +63,12 @@ void registra(sqlite3* db, const char* nome, int argumentos,
 
 }  // namespace
 
+EstadoSqlite::~EstadoSqlite() { finalizaComandos(*this); }
+
 void registraRotinasSqlite(sqlite3* db, EstadoSqlite* estado) {
     // KORVA_SESSAO goes first: once it is registered the connection owns the state.
     registra(db, "KORVA_SESSAO", 0, sessao, estado, false, liberaEstado);
+    sqlite3_trace_v2(db, SQLITE_TRACE_CLOSE, aoFechar, estado);
     registra(db, "KORVA_PKG_KORVA_SET_EMPRESA", 1, setEmpresa, estado, false);
     registra(db, "KORVA_PKG_KORVA_GET_EMPRESA", 0, getEmpresa, estado, false);
     registra(db, "KORVA_SET_NLS_PARAMETERS", 0, setNls, estado, false);

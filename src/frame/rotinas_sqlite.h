@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <unordered_map>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace cobranca {
 
@@ -11,6 +13,14 @@ struct EstadoSqlite {
     double empresa = 0;
     QString sessao;   // private key of this session's key lists
     QString usuario;  // database user of the session
+    // The routines' own statements, prepared on first use and kept for the connection's
+    // life (a lookup calls them once per line); keyed by the statement's literal.
+    struct Comando {
+        sqlite3_stmt* stmt = nullptr;
+        bool emUso = false;
+    };
+    std::unordered_map<const char*, Comando> comandos;
+    ~EstadoSqlite();
 };
 
 // Registers on the connection the host's routines that SQLite lacks (the session routines

@@ -1,5 +1,7 @@
 #include "retorno/campos_retorno.h"
 
+#include <QDate>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -20,7 +22,13 @@ bool soDigitos(QStringView s) {
 
 // Two-digit years fall in the hundred years that start fifty years before this one.
 int anoCompleto(int doisDigitos) {
-    const int atual = QDate::currentDate().year();
+    // The clock read once a minute: every date field of every line asks.
+    thread_local QElapsedTimer lido;
+    thread_local int atual = 0;
+    if (!lido.isValid() || lido.elapsed() > 60000) {
+        atual = QDate::currentDate().year();
+        lido.start();
+    }
     int ano = 2000 + doisDigitos;
     if (ano > atual + 49) ano -= 100;
     return ano;

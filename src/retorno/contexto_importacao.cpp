@@ -1,13 +1,17 @@
 #include "retorno/contexto_importacao.h"
 
+#include <sqlite3.h>
+
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
 
 #include "frame/consulta.h"
 #include "frame/dialeto.h"
+#include "frame/erro.h"
 #include "frame/formatacao.h"
 #include "frame/global_library.h"
 #include "frame/rotinas_banco.h"
@@ -67,6 +71,71 @@ QVariant comoData(const QVariant& v) {
     if (v.isNull()) return QVariant(QMetaType(QMetaType::QDate));
     return v.toDate();
 }
+
+// One pass over the rows of a statement that reads every title of a bank. On SQLite the
+// columns are read straight from the engine: the indexes of a million titles are built in
+// about a second instead of several.
+class Varredura {
+  public:
+    Varredura(const QString& sql, const std::vector<std::pair<const char*, int>>& parametros) {
+        QSqlDatabase& db = conexao();
+        if (db.driverName() == QLatin1String("QSQLITE")) {
+            const QVariant h = db.driver()->handle();
+            if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+                sqlite_ = *static_cast<sqlite3* const*>(h.constData());
+        }
+        if (!sqlite_) {
+            consulta_.emplace(sql);
+            for (const auto& [nome, valor] : parametros) consulta_->bind(nome, valor);
+            consulta_->executa();
+            return;
+        }
+        const QByteArray texto = sql.toUtf8();
+        if (sqlite3_prepare_v2(sqlite_, texto.constData(), static_cast<int>(texto.size()), &stmt_,
+                               nullptr) != SQLITE_OK)
+            throw ErroBanco(QString::fromUtf8(sqlite3_errmsg(sqlite_)));
+        for (const auto& [nome, valor] : parametros)
+            sqlite3_bind_int64(stmt_,
+                               sqlite3_bind_parameter_index(stmt_, (":" + QByteArray(nome)).constData()),
+                               valor);
+    }
+    ~Varredura() { sqlite3_finalize(stmt_); }
+    Varredura(const Varredura&) = delete;
+    Varredura& operator=(const Varredura&) = delete;
+
+    bool proxima() {
+        if (consulta_) return consulta_->proxima();
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) throw ErroBanco(QString::fromUtf8(sqlite3_errmsg(sqlite_)));
+        return false;
+    }
+    qint64 chave(int coluna) {
+        if (consulta_) return paraChave(consulta_->valor(coluna));
+        return sqlite3_column_type(stmt_, coluna) == SQLITE_NULL
+                   ? 0
+                   : sqlite3_column_int64(stmt_, coluna);
+    }
+    // The column as text; null when the value is null. Valid until the next call.
+    std::optional<QStringView> texto(int coluna) {
+        if (consulta_) {
+            const QVariant v = consulta_->valor(coluna);
+            if (v.isNull()) return std::nullopt;
+            texto_ = v.toString();
+            return QStringView(texto_);
+        }
+        const void* t = sqlite3_column_text16(stmt_, coluna);
+        if (!t) return std::nullopt;
+        return QStringView(static_cast<const char16_t*>(t),
+                           sqlite3_column_bytes16(stmt_, coluna) / 2);
+    }
+
+  private:
+    sqlite3* sqlite_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::optional<Consulta> consulta_;
+    QString texto_;
+};
 
 }  // namespace
 
@@ -149,7 +218,16 @@ ValoresPagamento calculaValores(const DadosTitulo& d, double pago, const QVarian
 
 // ContextoImportacao -----------------------------------------------------------------------
 
-ContextoImportacao::ContextoImportacao() = default;
+ContextoImportacao::ContextoImportacao() {
+    // Each line looks up its title by key: with a large ledger, SQLite's default page cache
+    // (2 MiB) would read most pages again from the file. Up to 64 MiB while the connection lives.
+    if (dialeto().tipo() != Dialeto::Tipo::SQLite) return;
+    try {
+        Consulta("PRAGMA KORVA_FIN.cache_size = -65536").executa();
+    } catch (const ErroBanco&) {
+        // Only the speed of the lookups depends on it.
+    }
+}
 ContextoImportacao::~ContextoImportacao() = default;
 
 Consulta& ContextoImportacao::consulta(const QString& nome, const QString& sql) {
@@ -261,21 +339,21 @@ const IndiceNumeros& ContextoImportacao::indiceDigitos(int banco) {
     auto it = digitos_.find(banco);
     if (it != digitos_.end()) return it->second;
     IndiceNumeros& indice = digitos_[banco];
-    Consulta q(
+    Varredura q(
         "SELECT SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO_BANCO, SEQUENCIAL_CONTA_CORRENTE, "
         "SEQ_CONTA_CORRESPONDENTE FROM KORVA_FIN.TITULO_RECEBER "
         "WHERE CODIGO_BANCO = :banco UNION ALL "
         "SELECT SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO_BANCO, SEQUENCIAL_CONTA_CORRENTE, "
         "SEQ_CONTA_CORRESPONDENTE FROM KORVA_FIN.TITULO_RECEBER "
         "WHERE BANCO_CORRESPONDENTE = :correspondente "
-        "AND (CODIGO_BANCO IS NULL OR CODIGO_BANCO <> :outro)");
-    q.bind("banco", banco).bind("correspondente", banco).bind("outro", banco).executa();
+        "AND (CODIGO_BANCO IS NULL OR CODIGO_BANCO <> :outro)",
+        {{"banco", banco}, {"correspondente", banco}, {"outro", banco}});
     while (q.proxima()) {
-        const QVariant numero = q.valor(1);
-        if (numero.isNull()) continue;
-        const QString d = digitosComoNumero(numero.toString());
+        const std::optional<QStringView> numero = q.texto(1);
+        if (!numero) continue;
+        const QString d = digitosComoNumero(*numero);
         if (d.isEmpty()) continue;
-        indice.acrescenta(d, paraChave(q.valor(0)), paraChave(q.valor(2)), paraChave(q.valor(3)));
+        indice.acrescenta(d, q.chave(0), q.chave(2), q.chave(3));
     }
     indice.ordena();
     return indice;
@@ -348,20 +426,21 @@ const IndiceNumeros& ContextoImportacao::indiceImpressos(int banco) {
     if (it != impressos_.end()) return it->second;
     IndiceNumeros& indice = impressos_[banco];
     // Every open title of the bank, its printed number computed here once for the import.
-    Consulta q(
+    Varredura q(
         "SELECT T.SEQUENCIAL_TITULO_RECEBER, " + expressaoImpressa(banco) +
-        " AS IMPRESSO FROM KORVA_FIN.TITULO_RECEBER T "
-        "LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA E ON E.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA "
-        "LEFT JOIN KORVA_FIN.CARTEIRA K ON K.ID_CARTEIRA = E.ID_CARTEIRA "
-        "LEFT JOIN KORVA_FIN.CONTA_CORRENTE C "
-        "ON C.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE "
-        "LEFT JOIN KORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA "
-        "WHERE T.CODIGO_BANCO = :banco AND T.DATA_BAIXA IS NULL "
-        "AND T.NUMERO_TITULO_BANCO IS NOT NULL AND T.NUMERO_TITULO_BANCO <> '.'");
-    q.bind("banco", banco).executa();
+            " AS IMPRESSO FROM KORVA_FIN.TITULO_RECEBER T "
+            "LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA E ON E.ID_ESPECIE_COBRANCA = "
+            "T.ID_ESPECIE_COBRANCA "
+            "LEFT JOIN KORVA_FIN.CARTEIRA K ON K.ID_CARTEIRA = E.ID_CARTEIRA "
+            "LEFT JOIN KORVA_FIN.CONTA_CORRENTE C "
+            "ON C.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE "
+            "LEFT JOIN KORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA "
+            "WHERE T.CODIGO_BANCO = :banco AND T.DATA_BAIXA IS NULL "
+            "AND T.NUMERO_TITULO_BANCO IS NOT NULL AND T.NUMERO_TITULO_BANCO <> '.'",
+        {{"banco", banco}});
     while (q.proxima()) {
-        const QString impresso = q.valor(1).toString();
-        if (!impresso.isEmpty()) indice.acrescenta(impresso, paraChave(q.valor(0)));
+        const std::optional<QStringView> impresso = q.texto(1);
+        if (impresso && !impresso->isEmpty()) indice.acrescenta(*impresso, q.chave(0));
     }
     indice.ordena();
     return indice;
@@ -509,9 +588,29 @@ std::optional<DadosTitulo> ContextoImportacao::dadosTitulo(qint64 titulo, qint64
         .bind("original", original)
         .bind("tituloLiquidacao", titulo)
         .bind("carteira", carteira);
-    const auto linha = primeiraLinha(q);
-    if (!linha) return std::nullopt;
-    const QSqlRecord& r = *linha;
+    // Read by position (the columns' places found once; the statement's text never changes):
+    // a record per line costs more than the lookup itself.
+    thread_local QHash<QString, int> colunasTitulo_;
+    q.executa();
+    if (!q.proxima()) return std::nullopt;
+    if (colunasTitulo_.isEmpty()) {
+        const QSqlRecord estrutura = q.registro();
+        for (int i = 0; i < estrutura.count(); ++i)
+            colunasTitulo_.insert(estrutura.fieldName(i).toUpper(), i);
+    }
+    QVariantList valores;
+    valores.reserve(colunasTitulo_.size());
+    for (int i = 0; i < colunasTitulo_.size(); ++i) valores << q.valor(i);
+    while (q.proxima()) {
+    }
+    struct Linha {
+        const QHash<QString, int>& colunas;
+        const QVariantList& valores;
+        QVariant value(const char* nome) const {
+            const int i = colunas.value(QLatin1String(nome), -1);
+            return i < 0 ? QVariant() : valores.value(i);
+        }
+    } r{colunasTitulo_, valores};
     DadosTitulo t;
     t.titulo = r.value("SEQUENCIAL_TITULO_RECEBER");
     t.conta = r.value("SEQUENCIAL_CONTA_CORRENTE");
@@ -586,6 +685,28 @@ QVariant ContextoImportacao::dataBaixaTitulo(qint64 titulo) {
                            "SELECT DATA_BAIXA FROM KORVA_FIN.TITULO_RECEBER "
                            "WHERE SEQUENCIAL_TITULO_RECEBER = :titulo");
     return comoData(q.bind("titulo", titulo).valorUnico());
+}
+
+QHash<qint64, QVariant> ContextoImportacao::datasBaixaTitulos(const std::vector<qint64>& titulos) {
+    constexpr int kPorConsulta = 200;
+    QHash<qint64, QVariant> datas;
+    if (titulos.empty()) return datas;
+    QStringList marcadores;
+    for (int i = 0; i < kPorConsulta; ++i) marcadores << QStringLiteral(":t%1").arg(i);
+    Consulta& q = consulta("datasBaixa",
+                           "SELECT SEQUENCIAL_TITULO_RECEBER, DATA_BAIXA "
+                           "FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER IN (" +
+                               marcadores.join(", ") + ")");
+    // The last batch repeats its first title to fill the statement's places.
+    for (size_t inicio = 0; inicio < titulos.size(); inicio += kPorConsulta) {
+        for (int i = 0; i < kPorConsulta; ++i) {
+            const size_t j = inicio + static_cast<size_t>(i);
+            q.bind(marcadores[i], j < titulos.size() ? titulos[j] : titulos[inicio]);
+        }
+        q.executa();
+        while (q.proxima()) datas.insert(paraChave(q.valor(0)), comoData(q.valor(1)));
+    }
+    return datas;
 }
 
 }  // namespace cobranca

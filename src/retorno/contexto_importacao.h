@@ -103,6 +103,8 @@ class ContextoImportacao {
     int instrucaoBancoLiquida(int ocorrencia, int banco);
     QVariant descricaoInstrucao(int codigo);
     QVariant dataBaixaTitulo(qint64 titulo);
+    // dataBaixaTitulo of each title (titles not found are left out), read in batches.
+    QHash<qint64, QVariant> datasBaixaTitulos(const std::vector<qint64>& titulos);
 
     // How often each attempt of the title lookup found the title (1 to 4; 0: not found).
     const std::array<qint64, 5>& tentativas() const { return tentativas_; }

@@ -518,6 +518,7 @@ bool ContratoImportador::ImportaPeloNome() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
 
     Lote lote(*this);
+    std::optional<ConjuntoDados::Silencio> silencio(std::in_place, cdsRetorno);
     {
         // SQLite keeps sequences in a table: the import's draws go in one write, committed
         // even when the importer fails, so that no staged key is ever drawn twice.
@@ -541,6 +542,7 @@ bool ContratoImportador::ImportaPeloNome() {
     }
     restaura.concluida = true;
     MarcaTitulosLiquidados();
+    silencio.reset();
 
     if (descartadas_.isEmpty()) {
         ExibeMensagem(informacao, kFimImportacao);
@@ -652,14 +654,26 @@ void ContratoImportador::GravaLog() {
 void ContratoImportador::MarcaTitulosLiquidados() {
     if (!cdsRetorno.ativo()) return;
     Lote lote(*this);
+    const int excluido = cdsRetorno.indiceCampo("EXCLUIDO");
+    const int titulo = cdsRetorno.indiceCampo("SEQUENCIAL_TITULO_RECEBER");
+    const int dataBaixa = cdsRetorno.indiceCampo("DATA_BAIXA");
+    if (excluido < 0 || titulo < 0 || dataBaixa < 0)
+        throw Erro(QStringLiteral("Campo EXCLUIDO, SEQUENCIAL_TITULO_RECEBER ou DATA_BAIXA não "
+                                  "encontrado."));
+    cdsRetorno.posta();
+    // The settlement dates of the lines' titles read in a few statements, not one per line.
+    std::vector<qint64> titulos;
+    for (int i = 0; i < cdsRetorno.quantidade(); ++i)
+        if (cdsRetorno.valorEm(i, excluido).toInt() != 1)
+            titulos.push_back(chave(cdsRetorno.valorEm(i, titulo)));
+    const QHash<qint64, QVariant> baixas = contexto_->datasBaixaTitulos(titulos);
     for (int i = 0; i < cdsRetorno.quantidade(); ++i) {
+        if (cdsRetorno.valorEm(i, excluido).toInt() == 1) continue;
+        const QVariant baixa = baixas.value(chave(cdsRetorno.valorEm(i, titulo)));
+        if (baixa.isNull() || !cdsRetorno.valorEm(i, dataBaixa).isNull()) continue;
         cdsRetorno.vaiPara(i);
-        if (cdsRetorno.valor("EXCLUIDO").toInt() == 1) continue;
-        const QVariant baixa =
-            contexto_->dataBaixaTitulo(chave(cdsRetorno.valor("SEQUENCIAL_TITULO_RECEBER")));
-        if (baixa.isNull() || !cdsRetorno.valor("DATA_BAIXA").isNull()) continue;
         cdsRetorno.edita();
-        cdsRetorno.defineValor("DATA_BAIXA", baixa);
+        cdsRetorno.defineValor(dataBaixa, baixa);
         cdsRetorno.posta();
     }
     if (cdsRetorno.aplicaAtualizacoes() > 0) throw ErroBanco(cdsRetorno.ultimoErro());

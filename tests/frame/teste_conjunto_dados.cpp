@@ -159,3 +159,30 @@ TEST_P(Conjunto, FiltroLocalEObrigatorio) {
 }
 
 INSTANCIA_BACKENDS(Conjunto);
+
+TEST_P(Conjunto, MuitasLinhasNovasGravamEmBlocosEUmaRuimSoFalhaSozinha) {
+    cds.abre();
+    marcaChave();
+    // More new rows than one statement takes, one of them with a key that already exists.
+    for (int id = 10; id < 260; ++id) {
+        cds.acrescenta();
+        cds.defineValor("ID", id == 140 ? 2 : id);
+        cds.defineValor("NOME", QString("n%1").arg(id));
+        cds.posta();
+    }
+    QStringList falhas;
+    cds.erroReconciliacao = [&](ConjuntoDados& c, const QString&, TipoAtualizacao) {
+        falhas << c.falha()->novos[1].toString();
+        return AcaoReconciliacao::Pular;
+    };
+    EXPECT_EQ(cds.aplicaAtualizacoes(-1), 1);
+    EXPECT_EQ(falhas, QStringList{"n140"});
+    EXPECT_EQ(cds.alteracoesPendentes(), 1);
+    Consulta q("SELECT COUNT(*), MIN(ID), MAX(ID), SUM(ID) FROM KORVA.TESTE_CONJUNTO WHERE ID >= 10");
+    ASSERT_TRUE(q.proxima());
+    EXPECT_EQ(q.valor(0).toInt(), 249);
+    EXPECT_EQ(q.valor(1).toInt(), 10);
+    EXPECT_EQ(q.valor(2).toInt(), 259);
+    // Every id of 10..259 but 140: (10 + 259) * 250 / 2 - 140.
+    EXPECT_EQ(q.valor(3).toLongLong(), 33485);
+}
