@@ -19,23 +19,63 @@
 
 namespace cobranca {
 
-// A dataset in memory: column names, rows of values in column order, a cursor. Values are
-// read as the library needs them (text, number, integer); a row shorter than the column list
-// reads null in the missing cells. Column names are matched ignoring case.
+// A dataset: column names, rows of values in column order, a cursor. Values are read as the
+// library needs them (text, number, integer); a row shorter than the column list reads null in
+// the missing cells. Column names are matched ignoring case.
+// The rows are either held in `linhas`, or pulled one at a time from `fonte` (a host reading a
+// large file): then only the first row and the current one are kept, and a walk that goes back
+// past the current row has the source start over (`reinicia`) instead of holding every row.
 struct TabelaMemoria {
     QStringList colunas;
     QList<QVariantList> linhas;
-    qsizetype atual = 0;  // the current row; linhas.size() once past the last
+    qsizetype atual = 0;  // the current row; the row count once past the last
     // The query's parameters as the host opened it (CODIGO_BANCO of the correspondent-bank
     // layouts); empty for a dataset that is no query.
     QVariantMap parametros;
+    // The next row, in column order, into its argument; false after the last row.
+    std::function<bool(QVariantList&)> fonte;
+    // Back to before the first row, so that `fonte` gives it again.
+    std::function<void()> reinicia;
 
-    void primeira() { atual = 0; }
-    void proxima() {
-        if (atual < linhas.size()) ++atual;
+    void primeira() {
+        atual = 0;
+        if (fonte && lidas_ == 0 && !esgotada_) puxa();
     }
-    bool fim() const { return atual >= linhas.size(); }
-    qsizetype quantidade() const { return linhas.size(); }
+    void proxima() {
+        if (!fonte) {
+            if (atual < linhas.size()) ++atual;
+            return;
+        }
+        if (fim()) return;
+        ++atual;
+        if (atual < lidas_) {  // behind the source: it reads from the top again
+            if (reinicia) reinicia();
+            lidas_ = 0;
+            esgotada_ = false;
+        }
+        while (lidas_ <= atual && !esgotada_) puxa();
+    }
+    bool fim() const {
+        if (!fonte) return atual >= linhas.size();
+        return atual == 0 ? !temPrimeira_ : atual >= lidas_;
+    }
+    // The row count; -1 for a source not yet read to its end.
+    qsizetype quantidade() const {
+        if (!fonte) return linhas.size();
+        return esgotada_ ? lidas_ : -1;
+    }
+    // The current row; null past the last.
+    const QVariantList* linhaAtual() const {
+        if (!fonte) return atual < linhas.size() ? &linhas[atual] : nullptr;
+        if (atual == 0) return temPrimeira_ ? &primeira_ : nullptr;
+        return atual == lidas_ - 1 ? &corrente_ : nullptr;
+    }
+    // The first row, wherever the cursor is; null for an empty dataset (or a source not yet
+    // opened by primeira()).
+    const QVariantList* primeiraLinha() const {
+        if (!fonte) return linhas.isEmpty() ? nullptr : &linhas.first();
+        return temPrimeira_ ? &primeira_ : nullptr;
+    }
 
     qsizetype indiceColuna(const QString& nome) const {
         for (qsizetype i = 0; i < colunas.size(); ++i)
@@ -56,6 +96,26 @@ struct TabelaMemoria {
             linha[i] = it.value();
         }
         linhas.append(linha);
+    }
+
+    // What the cursor keeps of a source; not to be set by hand.
+    QVariantList primeira_;
+    QVariantList corrente_;
+    qsizetype lidas_ = 0;  // rows taken from the source since it last started over
+    bool temPrimeira_ = false;
+    bool esgotada_ = false;
+
+  private:
+    void puxa() {
+        if (!fonte(corrente_)) {
+            esgotada_ = true;
+            return;
+        }
+        if (lidas_ == 0 && !temPrimeira_) {
+            primeira_ = corrente_;
+            temPrimeira_ = true;
+        }
+        ++lidas_;
     }
 };
 
@@ -111,7 +171,8 @@ struct TF_ArquivoRemessaDetalhe {
     // RAZAO_SOCIAL and CODIGO_BANCO, for the Rural layout.
     TabelaMemoria Q_Parametros;
     TabelaMemoria Q_Banco;
-    // Told now and then how many rows are written, out of how many; may stay empty.
+    // Told now and then how many rows are written, out of how many (-1 while a dataset read
+    // from a source is not yet at its end); may stay empty.
     std::function<void(qsizetype feitos, qsizetype total)> progresso;
 };
 
@@ -386,24 +447,42 @@ inline ProblemaTitulo ProblemaDoTitulo(const ColunaTitulo& coluna, const QVarian
     return {};
 }
 
-// The first value of a titles dataset that does not belong in its column, as one line that
-// names the value, the column and the row; empty text when every value fits. Columns the table
-// does not know are not looked at, and a missing column is left to the generator to name.
+// The columns of a titles dataset that the vocabulary knows, by their index.
+using ColunasConferidas = QList<std::pair<qsizetype, const ColunaTitulo*>>;
+
+inline ColunasConferidas ColunasAConferir(const QStringList& colunas) {
+    ColunasConferidas conferidas;
+    for (qsizetype i = 0; i < colunas.size(); ++i)
+        if (const ColunaTitulo* c = ColunaDoTitulo(colunas[i])) conferidas.append({i, c});
+    return conferidas;
+}
+
+// The first value of one row (numero, from 1) that does not belong in its column, as
+// ConfereTitulos tells it; empty text when every value fits. For rows read one at a time.
+inline QString ConfereLinhaTitulo(const ColunasConferidas& colunas, const QVariantList& linha,
+                                  qsizetype numero,
+                                  const QString& conjunto = QStringLiteral("qryRemessaCNAB400")) {
+    for (const auto& [i, coluna] : colunas) {
+        const QVariant valor = i < linha.size() ? linha[i] : QVariant();
+        const ProblemaTitulo p = ProblemaDoTitulo(*coluna, valor);
+        if (p.vazio()) continue;
+        return QStringLiteral("'%1' %2 no campo '%3' (%4, linha %5): %6")
+            .arg(TextoDoTitulo(valor), p.motivo, QString::fromLatin1(coluna->nome), conjunto,
+                 QString::number(numero), p.esperado);
+    }
+    return {};
+}
+
+// The first value of a titles dataset held in memory that does not belong in its column, as
+// one line that names the value, the column and the row; empty text when every value fits.
+// Columns the table does not know are not looked at, and a missing column is left to the
+// generator to name.
 inline QString ConfereTitulos(const TabelaMemoria& titulos,
                               const QString& conjunto = QStringLiteral("qryRemessaCNAB400")) {
-    QList<std::pair<qsizetype, const ColunaTitulo*>> colunas;
-    for (qsizetype i = 0; i < titulos.colunas.size(); ++i)
-        if (const ColunaTitulo* c = ColunaDoTitulo(titulos.colunas[i])) colunas.append({i, c});
+    const ColunasConferidas colunas = ColunasAConferir(titulos.colunas);
     for (qsizetype r = 0; r < titulos.linhas.size(); ++r) {
-        const QVariantList& linha = titulos.linhas[r];
-        for (const auto& [i, coluna] : colunas) {
-            const QVariant valor = i < linha.size() ? linha[i] : QVariant();
-            const ProblemaTitulo p = ProblemaDoTitulo(*coluna, valor);
-            if (p.vazio()) continue;
-            return QStringLiteral("'%1' %2 no campo '%3' (%4, linha %5): %6")
-                .arg(TextoDoTitulo(valor), p.motivo, QString::fromLatin1(coluna->nome), conjunto,
-                     QString::number(r + 1), p.esperado);
-        }
+        const QString problema = ConfereLinhaTitulo(colunas, titulos.linhas[r], r + 1, conjunto);
+        if (!problema.isEmpty()) return problema;
     }
     return {};
 }
