@@ -370,8 +370,9 @@ inline QString TextoDoTitulo(const QVariant& valor) {
     }
     qsizetype inicio = 0;
     qsizetype fim = t.size();
-    while (inicio < fim && t[inicio].unicode() <= 0x20) ++inicio;
-    while (fim > inicio && t[fim - 1].unicode() <= 0x20) --fim;
+    // Read through at(): a write access would copy the text each time.
+    while (inicio < fim && t.at(inicio).unicode() <= 0x20) ++inicio;
+    while (fim > inicio && t.at(fim - 1).unicode() <= 0x20) --fim;
     return t.mid(inicio, fim - inicio);
 }
 
@@ -384,11 +385,30 @@ struct ProblemaTitulo {
 };
 
 inline ProblemaTitulo ProblemaDoTitulo(const ColunaTitulo& coluna, const QVariant& valor) {
-    const QString t = TextoDoTitulo(valor);
-    auto soDigitos = [](QStringView s) {
+    if (coluna.tipo == TipoColunaTitulo::Texto) return {};
+    // A text is looked at where it is, its blanks around left out as TextoDoTitulo does; this
+    // runs for every value of every row.
+    QString convertido;
+    QStringView t;
+    if (valor.typeId() == QMetaType::QString) {
+        t = *static_cast<const QString*>(valor.constData());
+        while (!t.isEmpty() && t.front().unicode() <= 0x20) t = t.sliced(1);
+        while (!t.isEmpty() && t.back().unicode() <= 0x20) t.chop(1);
+    } else {
+        convertido = TextoDoTitulo(valor);
+        t = convertido;
+    }
+    auto todosDigitos = [](QStringView s) {
         for (QChar c : s)
             if (c < u'0' || c > u'9') return false;
-        return !s.isEmpty();
+        return true;
+    };
+    auto soDigitos = [&](QStringView s) { return !s.isEmpty() && todosDigitos(s); };
+    // Of digits only, already checked.
+    auto valorDe = [](QStringView s) {
+        int n = 0;
+        for (QChar c : s) n = n * 10 + (c.unicode() - u'0');
+        return n;
     };
     const QString naoNumero = QStringLiteral("não é um número válido");
     switch (coluna.tipo) {
@@ -418,12 +438,17 @@ inline ProblemaTitulo ProblemaDoTitulo(const ColunaTitulo& coluna, const QVarian
         }
         case TipoColunaTitulo::Decimal: {
             if (t.isEmpty() && coluna.podeFicarVazia) return {};
-            QString n = t;
-            if (n.startsWith(u'-') || n.startsWith(u'+')) n.remove(0, 1);
+            QStringView n = t;
+            if (n.startsWith(u'-') || n.startsWith(u'+')) n = n.sliced(1);
             qsizetype separador = n.indexOf(u',');
             if (separador < 0) separador = n.indexOf(u'.');
-            if (separador >= 0) n.remove(separador, 1);
-            if (!soDigitos(n) || n.size() > 18)
+            // One separator at most; digits around it.
+            const qsizetype digitos = n.size() - (separador >= 0 ? 1 : 0);
+            const bool numero =
+                separador < 0 ? todosDigitos(n)
+                              : todosDigitos(n.first(separador)) &&
+                                    todosDigitos(n.sliced(separador + 1));
+            if (!numero || digitos == 0 || digitos > 18)
                 return {naoNumero, QStringLiteral("um número, com vírgula ou ponto decimal")};
             return {};
         }
@@ -431,12 +456,13 @@ inline ProblemaTitulo ProblemaDoTitulo(const ColunaTitulo& coluna, const QVarian
         case TipoColunaTitulo::DataDDMMAAAA: {
             const bool curta = coluna.tipo == TipoColunaTitulo::DataDDMMAA;
             const QString forma = curta ? QStringLiteral("DDMMAA") : QStringLiteral("DDMMAAAA");
-            if (coluna.podeFicarVazia && (t.isEmpty() || t == QString(forma.size(), u'0')))
+            const bool noFormato = soDigitos(t) && t.size() == forma.size();
+            if (coluna.podeFicarVazia && (t.isEmpty() || (noFormato && valorDe(t) == 0)))
                 return {};
             QDate d;
-            if (soDigitos(t) && t.size() == forma.size())
-                d = QDate((curta ? 2000 : 0) + t.mid(4).toInt(), t.mid(2, 2).toInt(),
-                          t.left(2).toInt());
+            if (noFormato)
+                d = QDate((curta ? 2000 : 0) + valorDe(t.mid(4)), valorDe(t.mid(2, 2)),
+                          valorDe(t.left(2)));
             if (!d.isValid() || d.year() < 1900)
                 return {QStringLiteral("não é uma data válida"),
                         coluna.podeFicarVazia ? forma + QStringLiteral(", ou zeros sem data")
@@ -447,13 +473,15 @@ inline ProblemaTitulo ProblemaDoTitulo(const ColunaTitulo& coluna, const QVarian
     return {};
 }
 
-// The columns of a titles dataset that the vocabulary knows, by their index.
+// The columns of a titles dataset that the vocabulary knows and that a value can fail (free
+// text never does), by their index.
 using ColunasConferidas = QList<std::pair<qsizetype, const ColunaTitulo*>>;
 
 inline ColunasConferidas ColunasAConferir(const QStringList& colunas) {
     ColunasConferidas conferidas;
     for (qsizetype i = 0; i < colunas.size(); ++i)
-        if (const ColunaTitulo* c = ColunaDoTitulo(colunas[i])) conferidas.append({i, c});
+        if (const ColunaTitulo* c = ColunaDoTitulo(colunas[i]))
+            if (c->tipo != TipoColunaTitulo::Texto) conferidas.append({i, c});
     return conferidas;
 }
 
@@ -462,8 +490,9 @@ inline ColunasConferidas ColunasAConferir(const QStringList& colunas) {
 inline QString ConfereLinhaTitulo(const ColunasConferidas& colunas, const QVariantList& linha,
                                   qsizetype numero,
                                   const QString& conjunto = QStringLiteral("qryRemessaCNAB400")) {
+    static const QVariant nulo;
     for (const auto& [i, coluna] : colunas) {
-        const QVariant valor = i < linha.size() ? linha[i] : QVariant();
+        const QVariant& valor = i < linha.size() ? linha[i] : nulo;
         const ProblemaTitulo p = ProblemaDoTitulo(*coluna, valor);
         if (p.vazio()) continue;
         return QStringLiteral("'%1' %2 no campo '%3' (%4, linha %5): %6")

@@ -93,11 +93,27 @@ bool LeitorCsv::entrega(QVariantList& campos) {
     size_t inicio = 0;
     for (qsizetype k = 0; k < n; ++k) {
         const size_t fim = fins_[k];
-        if (naoAscii_[k] && !utf8Valido(reinterpret_cast<const unsigned char*>(bytes_.data()) + inicio,
-                                        fim - inicio))
+        const auto* bytes = reinterpret_cast<const unsigned char*>(bytes_.data());
+        if (naoAscii_[k] && !utf8Valido(bytes + inicio, fim - inicio))
             throw Falha(nome_ + QStringLiteral(": não é um arquivo CSV nem JSON (texto UTF-8)"));
-        campos[k] = QString::fromUtf8(bytes_.data() + inicio, qsizetype(fim - inicio));
+        const char* origem = bytes_.data() + inicio;
+        const qsizetype tamanho = qsizetype(fim - inicio);
         inicio = fim;
+        QVariant& v = campos[k];
+        if (tamanho == 0) {  // an empty field is a null text, as it always was
+            v = QString();
+            continue;
+        }
+        if (naoAscii_[k] || v.typeId() != QMetaType::QString) {
+            v = QString::fromUtf8(origem, tamanho);
+            continue;
+        }
+        // ASCII over the text the cell already holds: no allocation while it fits. A text
+        // someone else still shares is copied first, as any write to it would.
+        QString& texto = *static_cast<QString*>(v.data());
+        texto.resize(tamanho);
+        char16_t* destino = reinterpret_cast<char16_t*>(texto.data());
+        for (qsizetype i = 0; i < tamanho; ++i) destino[i] = static_cast<unsigned char>(origem[i]);
     }
     return true;
 }
@@ -164,7 +180,8 @@ bool LeitorCsv::proximo(QVariantList& campos) {
         } else if (fechouAspas) {
             invalido(QStringLiteral("texto depois das aspas de fechamento"), linha_);
         } else if (c == '"') {
-            if (bytes_.size() > inicioCampo_) invalido(QStringLiteral("aspas no meio de um campo"), linha_);
+            if (bytes_.size() > inicioCampo_)
+                invalido(QStringLiteral("aspas no meio de um campo"), linha_);
             entreAspas = true;
         } else {
             if (c == 0) nulo();

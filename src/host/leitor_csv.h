@@ -28,10 +28,7 @@ class LeitorCsv {
     qint64 tamanho() const { return tamanho_; }
 
   private:
-    int le() {
-        if (pos_ >= fim_ && !enche()) return -1;
-        return static_cast<unsigned char>(buffer_[pos_++]);
-    }
+    // The next byte, not taken; -1 at the end of the file.
     int espia() {
         if (pos_ >= fim_ && !enche()) return -1;
         return static_cast<unsigned char>(buffer_[pos_]);

@@ -67,7 +67,8 @@ TEST_F(LeitorCsv, RegistrosCamposELinhas) {
         {"campos vazios", "A,B,C\r\n,,\r\n\"\",,\"\"\r\n", {{"A", "B", "C"}, {"", "", ""},
          {"", "", ""}}, {1, 2, 3}},
         {"CR sozinho é texto", "A\nx\ry\n", {{"A"}, {"x\ry"}}, {1, 2}},
-        {"UTF-8", "NOME\r\nação,\"Übermuth, \"\"o\"\"\"\r\n", {{"NOME"}, {"ação", "Übermuth, \"o\""}},
+        {"UTF-8", "NOME\r\nação,\"Übermuth, \"\"o\"\"\"\r\n",
+         {{"NOME"}, {"ação", "Übermuth, \"o\""}},
          {1, 2}},
         {"vazio", "", {}, {}},
         {"só BOM e linhas em branco", "\xEF\xBB\xBF\r\n\r\n", {}, {}},
@@ -123,7 +124,8 @@ TEST_F(LeitorCsv, RegistrosAtravessamOBuffer) {
         const bool aspas = k < 2;  // a quoted field ends at its quote
         if (!aspas) conteudo += resto;
         conteudo += (i % 3 ? "\r\n" : "\n");
-        esperados << QStringList{QString::number(i), textos[k] + QString::fromLatin1(aspas ? QByteArray() : resto)};
+        esperados << QStringList{QString::number(i),
+                                 textos[k] + QString::fromLatin1(aspas ? QByteArray() : resto)};
         inicios << linha;
         linha += 1 + (k == 1);
     }
