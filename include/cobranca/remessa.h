@@ -19,23 +19,63 @@
 
 namespace cobranca {
 
-// A dataset in memory: column names, rows of values in column order, a cursor. Values are
-// read as the library needs them (text, number, integer); a row shorter than the column list
-// reads null in the missing cells. Column names are matched ignoring case.
+// A dataset: column names, rows of values in column order, a cursor. Values are read as the
+// library needs them (text, number, integer); a row shorter than the column list reads null in
+// the missing cells. Column names are matched ignoring case.
+// The rows are either held in `linhas`, or pulled one at a time from `fonte` (a host reading a
+// large file): then only the first row and the current one are kept, and a walk that goes back
+// past the current row has the source start over (`reinicia`) instead of holding every row.
 struct TabelaMemoria {
     QStringList colunas;
     QList<QVariantList> linhas;
-    qsizetype atual = 0;  // the current row; linhas.size() once past the last
+    qsizetype atual = 0;  // the current row; the row count once past the last
     // The query's parameters as the host opened it (CODIGO_BANCO of the correspondent-bank
     // layouts); empty for a dataset that is no query.
     QVariantMap parametros;
+    // The next row, in column order, into its argument; false after the last row.
+    std::function<bool(QVariantList&)> fonte;
+    // Back to before the first row, so that `fonte` gives it again.
+    std::function<void()> reinicia;
 
-    void primeira() { atual = 0; }
-    void proxima() {
-        if (atual < linhas.size()) ++atual;
+    void primeira() {
+        atual = 0;
+        if (fonte && lidas_ == 0 && !esgotada_) puxa();
     }
-    bool fim() const { return atual >= linhas.size(); }
-    qsizetype quantidade() const { return linhas.size(); }
+    void proxima() {
+        if (!fonte) {
+            if (atual < linhas.size()) ++atual;
+            return;
+        }
+        if (fim()) return;
+        ++atual;
+        if (atual < lidas_) {  // behind the source: it reads from the top again
+            if (reinicia) reinicia();
+            lidas_ = 0;
+            esgotada_ = false;
+        }
+        while (lidas_ <= atual && !esgotada_) puxa();
+    }
+    bool fim() const {
+        if (!fonte) return atual >= linhas.size();
+        return atual == 0 ? !temPrimeira_ : atual >= lidas_;
+    }
+    // The row count; -1 for a source not yet read to its end.
+    qsizetype quantidade() const {
+        if (!fonte) return linhas.size();
+        return esgotada_ ? lidas_ : -1;
+    }
+    // The current row; null past the last.
+    const QVariantList* linhaAtual() const {
+        if (!fonte) return atual < linhas.size() ? &linhas[atual] : nullptr;
+        if (atual == 0) return temPrimeira_ ? &primeira_ : nullptr;
+        return atual == lidas_ - 1 ? &corrente_ : nullptr;
+    }
+    // The first row, wherever the cursor is; null for an empty dataset (or a source not yet
+    // opened by primeira()).
+    const QVariantList* primeiraLinha() const {
+        if (!fonte) return linhas.isEmpty() ? nullptr : &linhas.first();
+        return temPrimeira_ ? &primeira_ : nullptr;
+    }
 
     qsizetype indiceColuna(const QString& nome) const {
         for (qsizetype i = 0; i < colunas.size(); ++i)
@@ -56,6 +96,26 @@ struct TabelaMemoria {
             linha[i] = it.value();
         }
         linhas.append(linha);
+    }
+
+    // What the cursor keeps of a source; not to be set by hand.
+    QVariantList primeira_;
+    QVariantList corrente_;
+    qsizetype lidas_ = 0;  // rows taken from the source since it last started over
+    bool temPrimeira_ = false;
+    bool esgotada_ = false;
+
+  private:
+    void puxa() {
+        if (!fonte(corrente_)) {
+            esgotada_ = true;
+            return;
+        }
+        if (lidas_ == 0 && !temPrimeira_) {
+            primeira_ = corrente_;
+            temPrimeira_ = true;
+        }
+        ++lidas_;
     }
 };
 
@@ -111,7 +171,8 @@ struct TF_ArquivoRemessaDetalhe {
     // RAZAO_SOCIAL and CODIGO_BANCO, for the Rural layout.
     TabelaMemoria Q_Parametros;
     TabelaMemoria Q_Banco;
-    // Told now and then how many rows are written, out of how many; may stay empty.
+    // Told now and then how many rows are written, out of how many (-1 while a dataset read
+    // from a source is not yet at its end); may stay empty.
     std::function<void(qsizetype feitos, qsizetype total)> progresso;
 };
 
@@ -309,8 +370,9 @@ inline QString TextoDoTitulo(const QVariant& valor) {
     }
     qsizetype inicio = 0;
     qsizetype fim = t.size();
-    while (inicio < fim && t[inicio].unicode() <= 0x20) ++inicio;
-    while (fim > inicio && t[fim - 1].unicode() <= 0x20) --fim;
+    // Read through at(): a write access would copy the text each time.
+    while (inicio < fim && t.at(inicio).unicode() <= 0x20) ++inicio;
+    while (fim > inicio && t.at(fim - 1).unicode() <= 0x20) --fim;
     return t.mid(inicio, fim - inicio);
 }
 
@@ -323,11 +385,30 @@ struct ProblemaTitulo {
 };
 
 inline ProblemaTitulo ProblemaDoTitulo(const ColunaTitulo& coluna, const QVariant& valor) {
-    const QString t = TextoDoTitulo(valor);
-    auto soDigitos = [](QStringView s) {
+    if (coluna.tipo == TipoColunaTitulo::Texto) return {};
+    // A text is looked at where it is, its blanks around left out as TextoDoTitulo does; this
+    // runs for every value of every row.
+    QString convertido;
+    QStringView t;
+    if (valor.typeId() == QMetaType::QString) {
+        t = *static_cast<const QString*>(valor.constData());
+        while (!t.isEmpty() && t.front().unicode() <= 0x20) t = t.sliced(1);
+        while (!t.isEmpty() && t.back().unicode() <= 0x20) t.chop(1);
+    } else {
+        convertido = TextoDoTitulo(valor);
+        t = convertido;
+    }
+    auto todosDigitos = [](QStringView s) {
         for (QChar c : s)
             if (c < u'0' || c > u'9') return false;
-        return !s.isEmpty();
+        return true;
+    };
+    auto soDigitos = [&](QStringView s) { return !s.isEmpty() && todosDigitos(s); };
+    // Of digits only, already checked.
+    auto valorDe = [](QStringView s) {
+        int n = 0;
+        for (QChar c : s) n = n * 10 + (c.unicode() - u'0');
+        return n;
     };
     const QString naoNumero = QStringLiteral("não é um número válido");
     switch (coluna.tipo) {
@@ -357,12 +438,17 @@ inline ProblemaTitulo ProblemaDoTitulo(const ColunaTitulo& coluna, const QVarian
         }
         case TipoColunaTitulo::Decimal: {
             if (t.isEmpty() && coluna.podeFicarVazia) return {};
-            QString n = t;
-            if (n.startsWith(u'-') || n.startsWith(u'+')) n.remove(0, 1);
+            QStringView n = t;
+            if (n.startsWith(u'-') || n.startsWith(u'+')) n = n.sliced(1);
             qsizetype separador = n.indexOf(u',');
             if (separador < 0) separador = n.indexOf(u'.');
-            if (separador >= 0) n.remove(separador, 1);
-            if (!soDigitos(n) || n.size() > 18)
+            // One separator at most; digits around it.
+            const qsizetype digitos = n.size() - (separador >= 0 ? 1 : 0);
+            const bool numero =
+                separador < 0 ? todosDigitos(n)
+                              : todosDigitos(n.first(separador)) &&
+                                    todosDigitos(n.sliced(separador + 1));
+            if (!numero || digitos == 0 || digitos > 18)
                 return {naoNumero, QStringLiteral("um número, com vírgula ou ponto decimal")};
             return {};
         }
@@ -370,12 +456,13 @@ inline ProblemaTitulo ProblemaDoTitulo(const ColunaTitulo& coluna, const QVarian
         case TipoColunaTitulo::DataDDMMAAAA: {
             const bool curta = coluna.tipo == TipoColunaTitulo::DataDDMMAA;
             const QString forma = curta ? QStringLiteral("DDMMAA") : QStringLiteral("DDMMAAAA");
-            if (coluna.podeFicarVazia && (t.isEmpty() || t == QString(forma.size(), u'0')))
+            const bool noFormato = soDigitos(t) && t.size() == forma.size();
+            if (coluna.podeFicarVazia && (t.isEmpty() || (noFormato && valorDe(t) == 0)))
                 return {};
             QDate d;
-            if (soDigitos(t) && t.size() == forma.size())
-                d = QDate((curta ? 2000 : 0) + t.mid(4).toInt(), t.mid(2, 2).toInt(),
-                          t.left(2).toInt());
+            if (noFormato)
+                d = QDate((curta ? 2000 : 0) + valorDe(t.mid(4)), valorDe(t.mid(2, 2)),
+                          valorDe(t.left(2)));
             if (!d.isValid() || d.year() < 1900)
                 return {QStringLiteral("não é uma data válida"),
                         coluna.podeFicarVazia ? forma + QStringLiteral(", ou zeros sem data")
@@ -386,24 +473,45 @@ inline ProblemaTitulo ProblemaDoTitulo(const ColunaTitulo& coluna, const QVarian
     return {};
 }
 
-// The first value of a titles dataset that does not belong in its column, as one line that
-// names the value, the column and the row; empty text when every value fits. Columns the table
-// does not know are not looked at, and a missing column is left to the generator to name.
+// The columns of a titles dataset that the vocabulary knows and that a value can fail (free
+// text never does), by their index.
+using ColunasConferidas = QList<std::pair<qsizetype, const ColunaTitulo*>>;
+
+inline ColunasConferidas ColunasAConferir(const QStringList& colunas) {
+    ColunasConferidas conferidas;
+    for (qsizetype i = 0; i < colunas.size(); ++i)
+        if (const ColunaTitulo* c = ColunaDoTitulo(colunas[i]))
+            if (c->tipo != TipoColunaTitulo::Texto) conferidas.append({i, c});
+    return conferidas;
+}
+
+// The first value of one row (numero, from 1) that does not belong in its column, as
+// ConfereTitulos tells it; empty text when every value fits. For rows read one at a time.
+inline QString ConfereLinhaTitulo(const ColunasConferidas& colunas, const QVariantList& linha,
+                                  qsizetype numero,
+                                  const QString& conjunto = QStringLiteral("qryRemessaCNAB400")) {
+    static const QVariant nulo;
+    for (const auto& [i, coluna] : colunas) {
+        const QVariant& valor = i < linha.size() ? linha[i] : nulo;
+        const ProblemaTitulo p = ProblemaDoTitulo(*coluna, valor);
+        if (p.vazio()) continue;
+        return QStringLiteral("'%1' %2 no campo '%3' (%4, linha %5): %6")
+            .arg(TextoDoTitulo(valor), p.motivo, QString::fromLatin1(coluna->nome), conjunto,
+                 QString::number(numero), p.esperado);
+    }
+    return {};
+}
+
+// The first value of a titles dataset held in memory that does not belong in its column, as
+// one line that names the value, the column and the row; empty text when every value fits.
+// Columns the table does not know are not looked at, and a missing column is left to the
+// generator to name.
 inline QString ConfereTitulos(const TabelaMemoria& titulos,
                               const QString& conjunto = QStringLiteral("qryRemessaCNAB400")) {
-    QList<std::pair<qsizetype, const ColunaTitulo*>> colunas;
-    for (qsizetype i = 0; i < titulos.colunas.size(); ++i)
-        if (const ColunaTitulo* c = ColunaDoTitulo(titulos.colunas[i])) colunas.append({i, c});
+    const ColunasConferidas colunas = ColunasAConferir(titulos.colunas);
     for (qsizetype r = 0; r < titulos.linhas.size(); ++r) {
-        const QVariantList& linha = titulos.linhas[r];
-        for (const auto& [i, coluna] : colunas) {
-            const QVariant valor = i < linha.size() ? linha[i] : QVariant();
-            const ProblemaTitulo p = ProblemaDoTitulo(*coluna, valor);
-            if (p.vazio()) continue;
-            return QStringLiteral("'%1' %2 no campo '%3' (%4, linha %5): %6")
-                .arg(TextoDoTitulo(valor), p.motivo, QString::fromLatin1(coluna->nome), conjunto,
-                     QString::number(r + 1), p.esperado);
-        }
+        const QString problema = ConfereLinhaTitulo(colunas, titulos.linhas[r], r + 1, conjunto);
+        if (!problema.isEmpty()) return problema;
     }
     return {};
 }

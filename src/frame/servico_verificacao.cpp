@@ -74,7 +74,8 @@ QVariantMap ServicoVerificacao::confereRemessa(const QVariantMap& argumentos) {
         QFile f(caminho);
         if (!f.open(QIODevice::ReadOnly))
             return {{"erro", QStringLiteral("não foi possível ler %1: %2").arg(caminho, f.errorString())}};
-        for (const Achado& a : VerificaArquivo(*leiaute, f.readAll()))
+        // Read a piece at a time: a file of a million records takes no more memory than one.
+        for (const Achado& a : VerificaArquivo(*leiaute, f))
             (a.grave() ? graves : avisos) << a.texto();
     }
     if (!graves.isEmpty()) QFile::remove(caminho);

@@ -517,6 +517,62 @@ QList<Achado> VerificaArquivo(const DescricaoLeiaute& leiaute, QByteArrayView by
     return v.termina();
 }
 
+QList<Achado> VerificaArquivo(const DescricaoLeiaute& leiaute, QIODevice& arquivo) {
+    constexpr qint64 kPedaco = 1 << 20;
+    const qint64 inicio = arquivo.pos();
+    // UTF-8 only when some byte is not ASCII and the whole file decodes as UTF-8.
+    QStringDecoder utf8Decoder(QStringDecoder::Utf8);
+    bool alto = false;
+    qint64 tamanho = 0;
+    char ultimo = 0;
+    for (QByteArray b; !(b = arquivo.read(kPedaco)).isEmpty();) {
+        tamanho += b.size();
+        ultimo = b.back();
+        if (!alto)
+            alto = std::any_of(b.cbegin(), b.cend(),
+                               [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        if (alto) (void)utf8Decoder.decode(b);
+    }
+    const bool utf8 = alto && !utf8Decoder.hasError();
+    // A final 0x1A is no line.
+    const qint64 fim = tamanho > 0 && ultimo == '\x1a' ? tamanho - 1 : tamanho;
+    arquivo.seek(inicio);
+
+    VerificadorArquivo v(leiaute);
+    int numero = 0;
+    QByteArray linha;
+    bool depoisDeCr = false;  // a LF right after a CR ends no other line
+    auto entrega = [&] {
+        v.linha(++numero, utf8 ? QString::fromUtf8(linha) : QString::fromLatin1(linha));
+        linha.clear();
+    };
+    for (qint64 lidos = 0; lidos < fim;) {
+        const QByteArray b = arquivo.read(std::min(kPedaco, fim - lidos));
+        if (b.isEmpty()) break;
+        lidos += b.size();
+        qsizetype desde = 0;
+        for (qsizetype i = 0; i < b.size(); ++i) {
+            const char c = b[i];
+            if (c != '\r' && c != '\n') continue;
+            if (c == '\n' && depoisDeCr && i == desde && linha.isEmpty()) {
+                depoisDeCr = false;
+                desde = i + 1;
+                continue;
+            }
+            linha.append(b.constData() + desde, i - desde);
+            entrega();
+            depoisDeCr = c == '\r';
+            desde = i + 1;
+        }
+        if (desde < b.size()) {
+            linha.append(b.constData() + desde, b.size() - desde);
+            depoisDeCr = false;
+        }
+    }
+    if (!linha.isEmpty()) entrega();
+    return v.termina();
+}
+
 namespace {
 
 // The file's own say: width, direction, bank, from the first record as CNAB lays it out.

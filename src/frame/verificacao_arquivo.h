@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QIODevice>
+
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -145,6 +147,9 @@ class VerificadorArquivo {
 };
 // Every finding of the file read through the layout, in line order.
 QList<Achado> VerificaArquivo(const DescricaoLeiaute& leiaute, QByteArrayView bytes);
+// The same over an open, seekable file read a piece at a time: the memory is the checks', not
+// the file's. Lines and their encoding are told as from the whole file's bytes.
+QList<Achado> VerificaArquivo(const DescricaoLeiaute& leiaute, QIODevice& arquivo);
 
 // Both as maps, for the host program's output.
 QVariantMap IdentificacaoComoMapa(const Identificacao& identificacao);

@@ -9,7 +9,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHash>
 #include <QStringDecoder>
+#include <algorithm>
+#include <memory>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +22,7 @@
 #include "cobranca/remessa.h"
 #include "frame/mensagem.h"  // only the name of the application property
 #include "host.h"
+#include "leitor_csv.h"
 #include "progresso.h"
 
 namespace host {
@@ -39,150 +43,204 @@ void confereCabecalho(const QStringList& colunas, const QString& arquivo) {
     }
 }
 
-// RFC 4180: comma-separated, fields in double quotes may hold commas, quotes ("") and line
-// breaks; records end in CR LF (a bare LF is taken too). Blank lines are skipped.
-TabelaMemoria leCsv(const QString& texto, const QString& arquivo) {
-    QList<QStringList> registros;
-    QStringList atual;
-    QString campo;
-    bool entreAspas = false;
-    bool fechouAspas = false;
-    bool vazio = true;  // nothing of the current record read yet
-    int linha = 1;
-    int linhaRegistro = 1;
-    QList<int> linhas;
-    auto fimDeCampo = [&] {
-        atual << campo;
-        campo.clear();
-        fechouAspas = false;
-    };
-    auto fimDeRegistro = [&] {
-        if (!vazio) {
-            fimDeCampo();
-            registros << atual;
-            linhas << linhaRegistro;
-        }
-        atual.clear();
-        campo.clear();
-        fechouAspas = false;
-        vazio = true;
-    };
-    const qsizetype n = texto.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = texto[i];
-        if (vazio) linhaRegistro = linha;
-        if (entreAspas) {
-            if (c == u'"') {
-                if (i + 1 < n && texto[i + 1] == u'"') {
-                    campo += u'"';
-                    ++i;
-                } else {
-                    entreAspas = false;
-                    fechouAspas = true;
-                }
-            } else {
-                if (c == u'\n') ++linha;
-                campo += c;
-            }
-            continue;
-        }
-        if (c == u'\r' && i + 1 < n && texto[i + 1] == u'\n') continue;
-        if (c == u'\n') {
-            fimDeRegistro();
-            ++linha;
-            continue;
-        }
-        vazio = false;
-        if (c == u',') {
-            fimDeCampo();
-        } else if (fechouAspas) {
-            throw Falha(QStringLiteral("%1, linha %2: texto depois das aspas de fechamento; não é "
-                                       "um arquivo CSV válido")
-                            .arg(arquivo)
-                            .arg(linha));
-        } else if (c == u'"') {
-            if (!campo.isEmpty())
-                throw Falha(QStringLiteral("%1, linha %2: aspas no meio de um campo; não é um "
-                                           "arquivo CSV válido")
-                                .arg(arquivo)
-                                .arg(linha));
-            entreAspas = true;
-        } else {
-            campo += c;
+// The titles as the generator walks them: one row at a time, each checked against the
+// vocabulary as it arrives (the same words ConfereTitulos uses), counted and added up the
+// first time it is read. A second walk reads the file again instead of holding it.
+class FonteTitulos {
+  public:
+    explicit FonteTitulos(QString arquivo) : arquivo_(std::move(arquivo)) {}
+    virtual ~FonteTitulos() = default;
+    FonteTitulos(const FonteTitulos&) = delete;
+    FonteTitulos& operator=(const FonteTitulos&) = delete;
+
+    QStringList colunas;
+
+    // Makes `dados` read its rows from here.
+    void liga(TabelaMemoria& dados, const QString& conjunto) {
+        conjunto_ = conjunto;
+        conferidas_ = cobranca::ColunasAConferir(colunas);
+        valor_ = -1;
+        for (qsizetype i = 0; i < colunas.size() && valor_ < 0; ++i)
+            if (colunas[i].compare(u"VALOR", Qt::CaseInsensitive) == 0) valor_ = i;
+        dados = TabelaMemoria{};
+        dados.colunas = colunas;
+        dados.fonte = [this](QVariantList& linha) { return proxima(linha); };
+        dados.reinicia = [this] {
+            volta();
+            numero_ = 0;
+            esgotada_ = false;
+        };
+    }
+    // Reads what no walk reached, so that the checks, the count and the sum cover the file.
+    void termina() {
+        QVariantList linha;
+        while (!esgotada_ && proxima(linha)) {
         }
     }
-    if (entreAspas)
-        throw Falha(
-            QStringLiteral("%1, linha %2: aspas sem fechamento; não é um arquivo CSV válido")
-                .arg(arquivo)
-                .arg(linhaRegistro));
-    fimDeRegistro();
+    qsizetype titulos() const { return contados_; }
+    // The titles' amounts (VALOR, in cents) added up: what the ERP compares with its selection.
+    qint64 totalCentavos() const { return centavos_; }
+    // How far the reading is, in a unit of its own (bytes of the file).
+    virtual qint64 lidos() const = 0;
+    virtual qint64 tamanho() const = 0;
 
-    TabelaMemoria t;
-    if (registros.isEmpty()) throw Falha(arquivo + ": arquivo vazio");
-    t.colunas = registros.takeFirst();
-    linhas.removeFirst();
-    for (QString& c : t.colunas) c = c.trimmed();
-    confereCabecalho(t.colunas, arquivo);
-    for (qsizetype r = 0; r < registros.size(); ++r) {
-        if (registros[r].size() != t.colunas.size())
+  protected:
+    virtual bool le(QVariantList& linha) = 0;
+    virtual void volta() = 0;
+    const QString arquivo_;
+
+  private:
+    bool proxima(QVariantList& linha) {
+        if (!le(linha)) {
+            esgotada_ = true;
+            return false;
+        }
+        ++numero_;
+        // The generator cuts and pads what it gets: a value that does not fit its column is
+        // refused, so that no other amount or date reaches the bank.
+        const QString problema =
+            cobranca::ConfereLinhaTitulo(conferidas_, linha, numero_, conjunto_);
+        if (!problema.isEmpty()) throw Falha(arquivo_ + ": " + problema);
+        if (numero_ > contados_) {
+            contados_ = numero_;
+            if (valor_ >= 0 && valor_ < linha.size())
+                centavos_ += linha[valor_].toString().trimmed().toLongLong();
+        }
+        return true;
+    }
+
+    QString conjunto_;
+    cobranca::ColunasConferidas conferidas_;
+    qsizetype valor_ = -1;
+    qsizetype numero_ = 0;    // rows given since the file was last started over
+    qsizetype contados_ = 0;  // rows ever given
+    qint64 centavos_ = 0;
+    bool esgotada_ = false;
+};
+
+class FonteCsv : public FonteTitulos {
+  public:
+    explicit FonteCsv(const QString& arquivo) : FonteTitulos(arquivo), leitor_(arquivo) {
+        QVariantList cabecalho;
+        if (!leitor_.proximo(cabecalho)) throw Falha(arquivo + ": arquivo vazio");
+        for (const QVariant& c : cabecalho) colunas << c.toString().trimmed();
+        confereCabecalho(colunas, arquivo);
+    }
+    qint64 lidos() const override { return leitor_.lidos(); }
+    qint64 tamanho() const override { return leitor_.tamanho(); }
+
+  protected:
+    bool le(QVariantList& linha) override {
+        if (!leitor_.proximo(linha)) return false;
+        if (linha.size() != colunas.size())
             throw Falha(QStringLiteral("%1, linha %2: %3 campos, o cabeçalho tem %4")
-                            .arg(arquivo)
-                            .arg(linhas[r])
-                            .arg(registros[r].size())
-                            .arg(t.colunas.size()));
-        QVariantList valores;
-        valores.reserve(registros[r].size());
-        for (const QString& v : registros[r]) valores << v;
-        t.linhas << valores;
+                            .arg(arquivo_)
+                            .arg(leitor_.linhaRegistro())
+                            .arg(linha.size())
+                            .arg(colunas.size()));
+        return true;
     }
-    return t;
-}
+    void volta() override {
+        leitor_.reinicia();
+        QVariantList cabecalho;
+        leitor_.proximo(cabecalho);
+    }
 
-// An array of objects; member names are the columns, in the order they first appear.
-TabelaMemoria leJson(const QByteArray& bytes, const QString& arquivo) {
-    QJsonParseError erro;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &erro);
-    if (erro.error != QJsonParseError::NoError)
-        throw Falha(QStringLiteral("%1: JSON inválido (%2, posição %3)")
-                        .arg(arquivo, erro.errorString())
-                        .arg(erro.offset));
-    if (!doc.isArray()) throw Falha(arquivo + ": o JSON deve ser uma lista de objetos");
-    TabelaMemoria t;
-    const QJsonArray lista = doc.array();
-    for (qsizetype i = 0; i < lista.size(); ++i) {
-        if (!lista[i].isObject())
-            throw Falha(QStringLiteral("%1: o elemento %2 da lista não é um objeto")
-                            .arg(arquivo)
+  private:
+    LeitorCsv leitor_;
+};
+
+// An array of objects; member names are the columns, in the order they first appear (the same
+// name in another case is the same column). The document stays parsed, compact; the rows are
+// made one at a time.
+class FonteJson : public FonteTitulos {
+  public:
+    FonteJson(const QByteArray& bytes, const QString& arquivo) : FonteTitulos(arquivo) {
+        QJsonParseError erro;
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &erro);
+        if (erro.error != QJsonParseError::NoError)
+            throw Falha(QStringLiteral("%1: JSON inválido (%2, posição %3)")
+                            .arg(arquivo, erro.errorString())
+                            .arg(erro.offset));
+        if (!doc.isArray()) throw Falha(arquivo + ": o JSON deve ser uma lista de objetos");
+        lista_ = doc.array();
+        for (qsizetype i = 0; i < lista_.size(); ++i) {
+            if (!lista_[i].isObject())
+                throw Falha(QStringLiteral("%1: o elemento %2 da lista não é um objeto")
+                                .arg(arquivo)
+                                .arg(i + 1));
+            const QJsonObject o = lista_[i].toObject();
+            for (auto it = o.begin(); it != o.end(); ++it) {
+                if (it.value().isArray() || it.value().isObject())
+                    throw Falha(
+                        QStringLiteral("%1: o campo %2 do elemento %3 não é texto nem número")
+                            .arg(arquivo, it.key())
                             .arg(i + 1));
-        const QJsonObject o = lista[i].toObject();
-        QVariantMap valores;
+                const QString chave = it.key().toCaseFolded();
+                if (!indices_.contains(chave)) {
+                    indices_.insert(chave, colunas.size());
+                    colunas << it.key();
+                }
+            }
+        }
+    }
+    qint64 lidos() const override { return proximo_; }
+    qint64 tamanho() const override { return lista_.size(); }
+
+  protected:
+    bool le(QVariantList& linha) override {
+        if (proximo_ >= lista_.size()) return false;
+        const QJsonObject o = lista_[proximo_++].toObject();
+        linha.clear();
+        linha.resize(colunas.size());
         for (auto it = o.begin(); it != o.end(); ++it) {
             const QJsonValue v = it.value();
-            if (v.isArray() || v.isObject())
-                throw Falha(QStringLiteral("%1: o campo %2 do elemento %3 não é texto nem número")
-                                .arg(arquivo, it.key())
-                                .arg(i + 1));
-            valores.insert(it.key(), v.isNull() ? QVariant() : v.toVariant());
+            linha[indices_.value(it.key().toCaseFolded())] =
+                v.isNull() ? QVariant() : v.toVariant();
         }
-        t.acrescenta(valores);
+        return true;
     }
-    return t;
-}
+    void volta() override { proximo_ = 0; }
 
-TabelaMemoria leTitulos(const QString& arquivo) {
+  private:
+    QJsonArray lista_;
+    QHash<QString, qsizetype> indices_;
+    qsizetype proximo_ = 0;
+};
+
+// CSV is read as it goes; JSON (first character past blanks '[' or '{') is parsed whole.
+std::unique_ptr<FonteTitulos> leTitulos(const QString& arquivo) {
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))
         throw Falha(QStringLiteral("não foi possível ler %1: %2").arg(arquivo, f.errorString()));
+    char inicio = 0;
+    bool primeiro = true;
+    for (;;) {
+        QByteArray pedaco = f.read(1 << 16);
+        if (pedaco.isEmpty()) break;
+        if (primeiro && pedaco.startsWith("\xEF\xBB\xBF")) pedaco.remove(0, 3);
+        primeiro = false;
+        const auto it = std::find_if(pedaco.cbegin(), pedaco.cend(), [](char c) {
+            return !(c == ' ' || (c >= '\t' && c <= '\r'));
+        });
+        if (it != pedaco.cend()) {
+            inicio = *it;
+            break;
+        }
+    }
+    if (inicio != '[' && inicio != '{') {
+        f.close();
+        return std::make_unique<FonteCsv>(arquivo);
+    }
+    f.seek(0);
     QByteArray bytes = f.readAll();
+    f.close();
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString texto = utf8.decode(bytes);
+    (void)utf8.decode(bytes);
     if (utf8.hasError() || bytes.contains('\0'))
         throw Falha(arquivo + ": não é um arquivo CSV nem JSON (texto UTF-8)");
-    const QString inicio = texto.trimmed().left(1);
-    if (inicio == u"[" || inicio == u"{") return leJson(bytes, arquivo);
-    return leCsv(texto, arquivo);
+    return std::make_unique<FonteJson>(bytes, arquivo);
 }
 
 // The file is written beside the destination and renamed over it: a FIFO, a device or a
@@ -232,16 +290,6 @@ qint64 contaRegistros(const QString& caminho) {
     return registros + (conteudo ? 1 : 0);
 }
 
-// The titles' amounts (VALOR, in cents) added up: what the ERP compares with its selection.
-qint64 totalCentavos(const TabelaMemoria& titulos) {
-    const qsizetype coluna = titulos.indiceColuna("VALOR");
-    qint64 total = 0;
-    if (coluna < 0) return 0;
-    for (const QVariantList& linha : titulos.linhas)
-        if (coluna < linha.size()) total += linha[coluna].toString().trimmed().toLongLong();
-    return total;
-}
-
 int remessa(Contexto& ctx) {
     if (ctx.tem("listar")) return listaLeiautes(ctx, "remessa");
     const QString layout = ctx.opcao("layout");
@@ -282,12 +330,12 @@ int remessa(Contexto& ctx) {
     TabelaMemoria& dados = conjunto == "Q_ArquivoItau"   ? pedido.Q_ArquivoItau
                            : conjunto == "Q_ArquivoReal" ? pedido.Q_ArquivoReal
                                                          : pedido.qryRemessaCNAB400;
-    dados = leTitulos(titulos);
-    if (dados.linhas.isEmpty()) throw Falha(titulos + ": nenhum título");
-    // The generator cuts and pads what it gets: a value that does not fit its column is
-    // refused here, so that no other amount or date reaches the bank.
-    const QString problema = cobranca::ConfereTitulos(dados, conjunto);
-    if (!problema.isEmpty()) throw Falha(titulos + ": " + problema);
+    // Read as the generator walks it: memory stays flat whatever the file's size. Each row is
+    // checked as it comes; a bad one stops the generator and no file is left.
+    const std::unique_ptr<FonteTitulos> fonte = leTitulos(titulos);
+    fonte->liga(dados, conjunto);
+    dados.primeira();
+    if (dados.fim()) throw Falha(titulos + ": nenhum título");
     // What the ERP reads from its database (the company's name, the bank) comes from it here.
     if (!conjuntos.value("doBanco").toStringList().isEmpty()) {
         const QVariantMap doBanco = chamaServico(ctx, "remessaDadosBanco", {{"layout", layout}});
@@ -322,14 +370,19 @@ int remessa(Contexto& ctx) {
     pedido.NomeArquivo = parcial;
     BarraProgresso barra(QStringLiteral("Gravando"));
     if (BarraProgresso::noTerminal())
-        pedido.progresso = [&barra](qsizetype feitos, qsizetype total) {
-            barra.mostra(qint64(feitos), qint64(total));
+        // The row count is not known before the end: the part of the file read.
+        pedido.progresso = [&barra, f = fonte.get()](qsizetype feitos, qsizetype total) {
+            if (feitos == total)
+                barra.mostra(f->tamanho(), f->tamanho());
+            else
+                barra.mostra(f->lidos(), f->tamanho());
         };
 
     // Nobody to click: the library prints its boxes on standard error, with their caption.
     qApp->setProperty(cobranca::kPropriedadeMensagens, QStringLiteral("stderr"));
     try {
         gera(pedido);
+        fonte->termina();
     } catch (const std::exception& e) {
         barra.termina();
         QFile::remove(parcial);
@@ -377,13 +430,13 @@ int remessa(Contexto& ctx) {
                      {"arquivo", caminho},
                      {"bytes", QFileInfo(caminho).size()},
                      {"registros", contaRegistros(caminho)},
-                     {"titulos", dados.linhas.size()},
-                     {"totalCentavos", totalCentavos(dados)},
+                     {"titulos", fonte->titulos()},
+                     {"totalCentavos", fonte->totalCentavos()},
                      {"avisos", conferencia.value("avisos")}});
         return Feito;
     }
     std::cout << "Remessa " << layout.toStdString() << " gravada em " << caminho.toStdString()
-              << " (" << dados.linhas.size() << " títulos, "
+              << " (" << fonte->titulos() << " títulos, "
               << QFileInfo(caminho).size() << " bytes)\n";
     // What the check found that does not stop the bank from reading the file.
     for (const QVariant& a : conferencia.value("avisos").toList())

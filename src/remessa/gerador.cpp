@@ -129,15 +129,16 @@ void GeraRemessa(TF_ArquivoRemessaDetalhe& pedido, const Gerador& gerador) {
     }
     try {
         gerador.cabecalho(geracao);
+        // Unknown (-1) for rows that come from a source as they are read.
         const qsizetype total = dados.quantidade();
-        // About a hundred calls per file, whatever its size.
-        const qsizetype passo = std::max<qsizetype>(1, total / 100);
+        // About a hundred calls per file, whatever its size; a source's every few thousand.
+        const qsizetype passo = total < 0 ? 4096 : std::max<qsizetype>(1, total / 100);
         for (; !dados.fim(); dados.proxima()) {
             gerador.detalhe(geracao);
             if (pedido.progresso && (dados.atual + 1) % passo == 0)
                 pedido.progresso(dados.atual + 1, total);
         }
-        if (pedido.progresso) pedido.progresso(total, total);
+        if (pedido.progresso) pedido.progresso(dados.atual, dados.atual);
         dados.primeira();
         gerador.trailer(geracao);
     } catch (const RemessaRecusada& r) {

@@ -86,9 +86,9 @@ qsizetype LeitorConjunto::indice(const QString& coluna) const {
 const QVariant& LeitorConjunto::valor(const QString& coluna) const {
     static const QVariant nulo;
     const qsizetype i = indice(coluna);
-    if (dados_.fim()) return nulo;
-    const QVariantList& linha = dados_.linhas[dados_.atual];
-    return i < linha.size() ? linha[i] : nulo;
+    const QVariantList* linha = dados_.linhaAtual();
+    if (!linha) return nulo;
+    return i < linha->size() ? (*linha)[i] : nulo;
 }
 
 QString LeitorConjunto::textoDe(const QVariant& v) {

@@ -97,8 +97,9 @@ QString SequenciaCorrespondente(Geracao& g) {
     const TabelaMemoria& dados = g.linha().dados();
     qint64 inicio = 0;
     const qsizetype i = dados.indiceColuna(u"SEQUENCIAL_LINHA"_s);
-    if (i >= 0 && !dados.linhas.isEmpty() && i < dados.linhas.first().size())
-        inicio = LeitorConjunto::textoDe(dados.linhas.first()[i]).trimmed().toLongLong();
+    const QVariantList* primeira = dados.primeiraLinha();
+    if (i >= 0 && primeira && i < primeira->size())
+        inicio = LeitorConjunto::textoDe((*primeira)[i]).trimmed().toLongLong();
     // The header is the first record written; each one after it takes the next number.
     return CompletaZeros(QString::number(inicio + g.registrosGravados() - 1), 6);
 }

@@ -121,3 +121,65 @@ TEST(Gerador, ControlesViramEspacoEmTodaForma) {
         EXPECT_EQ(f.readAll(), c.registro + "\r\n") << c.texto.toStdString();
     }
 }
+
+// Rows pulled from a source, one at a time: the same file as the rows held, the trailer still
+// from the first row, one walk of the source; a second walk has the source start over.
+TEST(Gerador, LinhasDeUmaFonteComoAsGuardadas) {
+    QTemporaryDir pasta;
+    RoteiroMensagens roteiro;
+    const QList<QVariantMap> linhas{{{"NOME", "ação"}}, {{"NOME", "b"}}, {{"NOME", "Übermuth"}}};
+    auto conteudo = [](const QString& arquivo) {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (qsizetype quantas : {3, 1, 0}) {
+        SCOPED_TRACE(quantas);
+        auto guardadas = teste::pedido(linhas.mid(0, quantas), pasta.filePath("guardadas.rem"));
+        guardadas.qryRemessaCNAB400.colunas = {"NOME"};
+        GeraRemessa(guardadas, gerador({1}));
+        const QByteArray esperado = conteudo(guardadas.NomeArquivo);
+        ASSERT_EQ(esperado.count('\n'), quantas + 2);
+
+        auto p = teste::pedido({}, pasta.filePath("fonte.rem"));
+        TabelaMemoria& t = p.qryRemessaCNAB400;
+        t.colunas = {"NOME"};
+        qsizetype proxima = 0, chamadas = 0, recomecos = 0, maisLonga = 0;
+        t.fonte = [&](QVariantList& linha) {
+            ++chamadas;
+            if (proxima >= quantas) return false;
+            linha = {linhas[proxima++].value("NOME")};
+            return true;
+        };
+        t.reinicia = [&] {
+            ++recomecos;
+            proxima = 0;
+        };
+        qsizetype ultimoFeito = -1, ultimoTotal = 0;
+        p.progresso = [&](qsizetype feitos, qsizetype total) {
+            ultimoFeito = feitos;
+            ultimoTotal = total;
+            maisLonga = std::max(maisLonga, t.linhas.size());
+        };
+        GeraRemessa(p, gerador({1}));
+        EXPECT_EQ(conteudo(p.NomeArquivo), esperado);
+        // The trailer takes the first row's name, though the last one read was another.
+        if (quantas == 3) {
+            EXPECT_TRUE(esperado.endsWith("90a\xe7" "05\r\n"));
+        }
+        EXPECT_EQ(chamadas, quantas + 1);  // each row once, then the end
+        EXPECT_EQ(recomecos, 0);
+        EXPECT_EQ(maisLonga, 0);  // nothing held
+        EXPECT_EQ(ultimoFeito, quantas);
+        EXPECT_EQ(ultimoTotal, quantas);
+        EXPECT_EQ(t.quantidade(), quantas);
+        EXPECT_EQ(t.atual, 0);
+
+        // A second walk over the same dataset reads the source again, from its top.
+        if (quantas == 3) {
+            GeraRemessa(p, gerador({1}));
+            EXPECT_EQ(conteudo(p.NomeArquivo), esperado);
+            EXPECT_EQ(recomecos, 1);
+        }
+    }
+    EXPECT_TRUE(roteiro.caixas().isEmpty());
+}

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include "comum/banco_teste.h"
 #include "comum/programa.h"
+#include "frame/mensagem.h"
 
 #include "remessa/gerador.h"
 #include "remessa/registro.h"
@@ -568,4 +569,103 @@ TEST_F(HostRemessa, Registro7ComOEnderecoDoAvalistaDoBancoDeDados) {
     EXPECT_EQ(trecho(sete[0], 47, 54), "11010000");
     EXPECT_EQ(trecho(sete[0], 55, 74), QByteArray("SANTOS").leftJustified(20, ' '));
     EXPECT_EQ(trecho(sete[0], 75, 76), "SP");
+}
+
+namespace {
+
+// The rows of a small CSV file, by column name: the test's own plain reading of it.
+QList<QVariantMap> linhasDoCsv(const QString& arquivo) {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QString texto = QString::fromUtf8(f.readAll());
+    QList<QStringList> registros{{}};
+    QString campo;
+    bool aspas = false;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (aspas && c == u'"' && i + 1 < texto.size() && texto[i + 1] == u'"') {
+            campo += c;
+            ++i;
+        } else if (c == u'"') {
+            aspas = !aspas;
+        } else if (!aspas && (c == u',' || c == u'\n')) {
+            if (campo.endsWith(u'\r')) campo.chop(1);
+            registros.last() << campo;
+            campo.clear();
+            if (c == u'\n') registros.append(QStringList{});
+        } else {
+            campo += c;
+        }
+    }
+    if (!campo.isEmpty()) registros.last() << campo;
+    QList<QVariantMap> linhas;
+    for (qsizetype r = 1; r < registros.size(); ++r) {
+        if (registros[r].isEmpty()) continue;
+        QVariantMap m;
+        for (qsizetype c = 0; c < registros[r].size(); ++c) m[registros[0][c]] = registros[r][c];
+        linhas << m;
+    }
+    return linhas;
+}
+
+}  // namespace
+
+// The host reads the titles file a row at a time; the library given the same rows held in
+// memory writes the same bytes, for every layout that needs no database (the header and
+// trailer values of the first row included).
+TEST_F(HostRemessa, TitulosLidosAosPoucosComoGuardados) {
+    const QDir demo = QFileInfo(COBRANCA_DEMO_TITULOS).dir();
+    const QMap<QString, QString> arquivos{{"qryRemessaCNAB400", COBRANCA_DEMO_TITULOS},
+                                          {"Q_ArquivoItau", demo.filePath("arquivo_itau.csv")},
+                                          {"Q_ArquivoReal", demo.filePath("arquivo_real.csv")}};
+    cobranca::RoteiroMensagens roteiro;
+    int comparados = 0;
+    for (const cobranca::LayoutRegistrado& l : cobranca::LayoutsRegistrados()) {
+        if (!l.conjuntosDoBanco.isEmpty()) continue;
+        SCOPED_TRACE(l.nome.toStdString());
+        const QString titulos = arquivos.value(l.gerador->nomeDados);
+        const QList<QVariantMap> linhas = linhasDoCsv(titulos);
+        ASSERT_GE(linhas.size(), 2);
+        const int seletor =
+            l.gerador->seletoresAceitos.isEmpty() ? 1 : l.gerador->seletoresAceitos.first();
+        const QString saida = caminho(l.nome + ".rem");
+        const Execucao e = executa({"--layout", l.nome, "--titles", titulos, "--out", saida,
+                                    "--selector", QString::number(seletor)});
+        ASSERT_EQ(e.saida, 0) << e.err.toStdString();
+
+        cobranca::TF_ArquivoRemessaDetalhe pedido;
+        for (const QVariantMap& m : linhas) (pedido.*(l.gerador->dados)).acrescenta(m);
+        pedido.rgLayout.ItemIndex = seletor;
+        pedido.NomeArquivo = caminho(l.nome + ".memoria");
+        cobranca::GeraRemessa(pedido, *l.gerador);
+        QFile host(saida), memoria(pedido.NomeArquivo);
+        ASSERT_TRUE(host.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(memoria.open(QIODevice::ReadOnly));
+        const QByteArray esperado = memoria.readAll();
+        EXPECT_GT(esperado.count('\n'), linhas.size());
+        EXPECT_EQ(host.readAll(), esperado);
+        ++comparados;
+    }
+    EXPECT_GT(comparados, 10);
+    EXPECT_TRUE(roteiro.caixas().isEmpty());
+}
+
+// A row that does not match the header, after a quoted field that spans lines, is told by the
+// line of the file where it starts; the rows before it were streamed to the generator, and
+// still nothing is left behind.
+TEST_F(HostRemessa, LinhaIrregularDepoisDeMuitosTitulosDizALinha) {
+    QVariantMap t = titulo();
+    t["ENDERECO_CLIENTE"] = "Rua A,\r\n1";
+    QByteArray conteudo = "\xEF\xBB\xBF" + csv(QList<QVariantMap>(3000, t));
+    conteudo += "a,b\r\n";
+    const QString titulos = grava("titulos.csv", conteudo);
+    const QString saida = caminho("saida.rem");
+    const Execucao e = executa({"--layout", "bradesco", "--titles", titulos, "--out", saida});
+    EXPECT_NE(e.saida, 0);
+    // Header on line 1, each title on two lines: the bad row starts on line 6002.
+    EXPECT_TRUE(e.err.contains(titulos + ", linha 6002: 2 campos, o cabeçalho tem " +
+                               QString::number(titulo().size())))
+        << e.err.toStdString();
+    EXPECT_EQ(e.err.trimmed().count('\n'), 0) << e.err.toStdString();
+    semRestos(saida);
 }

@@ -329,3 +329,53 @@ TEST(Verificacao, RemessaQueNaoConfereComOLayoutERecusadaERemovida) {
         if (!c.recusada) EXPECT_TRUE(r.value("avisos").toStringList().isEmpty());
     }
 }
+
+// The file read a piece at a time finds what its bytes held in memory find: the same lines
+// (whatever their ends, one cut by a piece's end, a final 0x1A) in the same encoding.
+TEST(Verificacao, ArquivoLidoAosPedacosAchaOQueOsBytesAcham) {
+    QTemporaryDir pasta;
+    RoteiroMensagens roteiro;
+    const LayoutRegistrado* l = nullptr;
+    for (const LayoutRegistrado& x : LayoutsRegistrados())
+        if (x.nome == u"bradesco") l = &x;
+    ASSERT_NE(l, nullptr);
+    const DescricaoLeiaute* d = DescricaoPorNome(l->nome, DescricaoLeiaute::Sentido::Remessa);
+    ASSERT_NE(d, nullptr);
+    const QByteArray certo = gera(*l, pasta.filePath("base.rem"));
+    QList<QByteArray> linhas = LinhasArquivo(certo);
+    ASSERT_GE(linhas.size(), 4);
+    QList<QByteArray> semUma = linhas;
+    semUma.removeAt(2);
+    QByteArray acentuada = linhas[1];
+    acentuada.replace(0, 2, "\xC3\xA7");  // one UTF-8 letter: a record a position short
+    // The CR of a CR LF as the last byte of the first piece read.
+    const QByteArray longa = QByteArray((1 << 20) - 1, 'x') + "\r\n";
+    const struct {
+        QByteArray bytes;
+        bool achados;  // the file is wrong somewhere: the comparison compares findings
+    } casos[] = {
+        {certo, false},
+        {linhas.join('\n') + '\n', false},
+        {linhas.join('\r'), false},
+        {certo + "\x1a", false},
+        {semUma.join("\r\n") + "\r\n", true},
+        {linhas[0] + "\r\n" + acentuada + "\r\n" + linhas.mid(2).join("\r\n"), true},
+        {linhas[0] + "\r\n" + linhas[1] + "\r\r\n\n" + linhas.mid(2).join("\r\n") + "\r\n", true},
+        {longa + certo, true},
+        {linhas[0] + "\r" + QByteArray((1 << 20) - linhas[0].size() - 1, 'y') + "\r\n" + certo,
+         true},
+    };
+    int i = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(i++);
+        const QString nome = pasta.filePath("caso.rem");
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList esperados = textos(VerificaArquivo(*d, c.bytes));
+        EXPECT_EQ(esperados.isEmpty(), !c.achados) << esperados.join('\n').toStdString();
+        EXPECT_EQ(textos(VerificaArquivo(*d, f)), esperados);
+    }
+}
