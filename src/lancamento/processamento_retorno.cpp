@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "frame/consulta.h"
 #include "frame/erro.h"
 #include "frame/global_library.h"
+#include "frame/lote_pg.h"
 #include "frame/mensagem.h"
 #include "frame/rotinas_banco.h"
 #include "lancamento/auxiliares.h"
@@ -181,6 +183,9 @@ class VarianteProcessamento {
     virtual void completa(const Linha& l, const QSqlRecord& titulo, ParametrosLancamento& p) = 0;
     // Inside the commit, after the lines are marked.
     virtual void marcaProcessado(qlonglong retorno) = 0;
+
+    // Called before each of its statements during a line (queued writes go out first).
+    std::function<void()> antesDeConsultar;
 };
 
 // The bank's return file: lines may be excluded, the bank's occurrence becomes an instruction
@@ -266,6 +271,7 @@ class VarianteArquivo final : public VarianteProcessamento {
         const int codigo = inteiro(ocorrencia);
         auto it = instrucaoPorOcorrencia_.constFind(codigo);
         if (it != instrucaoPorOcorrencia_.constEnd()) return *it;
+        if (antesDeConsultar) antesDeConsultar();
         qInstrucaoBanco_->bind("BANCO", banco_).bind("OCORRENCIA", codigo);
         const QVariant v = qInstrucaoBanco_->valorUnico();
         const QVariant instrucao = v.isNull() ? QVariant(-1) : QVariant(inteiro(v));
@@ -310,6 +316,8 @@ class VarianteWebService final : public VarianteProcessamento {
     }
 
     void ajusta(Linha& l) override {
+        // Every line of the service reads the ledger: queued writes go out first.
+        if (antesDeConsultar) antesDeConsultar();
         if (l.titulo <= 0) return;
         // The title lookup of the import, with the line's account as posting and original account.
         const qint64 contaLinha = chave(l.conta);
@@ -390,11 +398,21 @@ struct ProcessamentoRetorno::Execucao : Caixas {
     RegrasTipoBaixa regras;  // the complement check here, the borderô rules in the file variant
     std::unique_ptr<VarianteProcessamento> variante;  // chosen once, from the account
 
-    // Prepared for the run.
+    // Prepared for the run. On PostgreSQL a line's writes are queued in the batch and go out
+    // together with its savepoint and release, in one round trip.
     QDate hoje;
+    std::unique_ptr<LotePg> lote;
+    bool savepointNoServidor = false;
+    int restantes = 0;  // lines still to go, for the sequence reserve
+    std::unique_ptr<ReservaSequencial> reserva;
     std::unique_ptr<BlocoLancamento> bloco;
-    std::unique_ptr<Consulta> qTitulo, qContaBaixa, qItem;
+    std::unique_ptr<Consulta> qTitulo, qContaBaixa;
+    std::unique_ptr<ComandoLote> qItem;
     QHash<qlonglong, bool> contaBaixaCredito;
+    // The run's titles as read under its lock; a title a line already went through is read
+    // again, as that line left it.
+    QHash<qlonglong, QSqlRecord> titulos;
+    QSet<qlonglong> titulosTocados;
 
     explicit Execucao(const OpcoesProcessamento& o) : Caixas{o}, retorno(o.sequencialRetorno) {}
 
@@ -413,6 +431,11 @@ struct ProcessamentoRetorno::Execucao : Caixas {
     std::optional<QString> confereArquivo();
     void travaTitulos();
     void preparaComandos();
+    void antesDeConsultar();
+    void abreSavepoint();
+    void fechaSavepoint();
+    void desfazSavepoint();
+    void descarrega();
     void processaLinha(Linha l);
     void gravaItem(const Linha& l, const QString& motivo, int liquidado);
     bool baixaNaDataCredito(const QVariant& conta);
@@ -547,25 +570,29 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::executa() {
         const int n = static_cast<int>(linhas.size());
         for (int i = 0; i < n; ++i) {
             const Linha& l = linhas[i];
+            restantes = n - i;
             if (variante->excluiLinhas() && l.excluido != 0) {
                 ++r.ignoradas;
-                if (l.titulo > 0) gravaItem(l, QStringLiteral("Linha Ignorada"), 0);
+                if (l.titulo > 0) {
+                    gravaItem(l, QStringLiteral("Linha Ignorada"), 0);
+                    antesDeConsultar();  // outside any line's savepoint, as it always was
+                }
             } else {
                 // Each line in a savepoint: a failed statement must not spoil the lines after it.
-                executaDireto("SAVEPOINT LINHA_RETORNO");
+                abreSavepoint();
                 try {
                     processaLinha(l);
-                    executaDireto("RELEASE SAVEPOINT LINHA_RETORNO");
+                    fechaSavepoint();
                     ++r.processadas;
                 } catch (const RunInterrompida& erro) {
+                    if (lote) lote->descarta();
                     sessao->desfazTransacao();
                     caixa(erro.mensagem(), kTituloErro, QMessageBox::Critical, QMessageBox::Ok);
                     r.processadas = 0;
                     r.recebimentos.clear();
                     return termina(Situacao::Interrompido, erro.mensagem());
                 } catch (const std::exception& erro) {
-                    executaDireto("ROLLBACK TO SAVEPOINT LINHA_RETORNO");
-                    executaDireto("RELEASE SAVEPOINT LINHA_RETORNO");
+                    desfazSavepoint();
                     ++r.rejeitadas;
                     falhas.append({l.id, l.linha,
                                    l.obsImportacao.trimmed() + " Chave Tit(" +
@@ -579,6 +606,7 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::executa() {
         if (falhas.isEmpty()) return conclui();
         return rejeita(falhas);
     } catch (const std::exception& erro) {
+        if (lote) lote->descarta();
         if (sessao && sessao->emTransacao()) sessao->desfazTransacao();
         const QString m = QString::fromUtf8(erro.what()) +
                           "\nProblemas ao executar processo.\n"
@@ -660,27 +688,71 @@ void ProcessamentoRetorno::Execucao::travaTitulos() {
     // Another run (of another return) may be settling the same titles: they are locked here,
     // in key order so that two runs never wait on each other, and each line then reads the
     // title as that run left it. SQLite's immediate transaction already serialises the runs.
-    if (dialeto().tipo() != Dialeto::Tipo::PostgreSQL) return;
-    Consulta(
-        "SELECT T.SEQUENCIAL_TITULO_RECEBER FROM KORVA_FIN.TITULO_RECEBER T"
-        " WHERE T.SEQUENCIAL_TITULO_RECEBER IN (SELECT A.SEQUENCIAL_TITULO_RECEBER"
-        " FROM KORVA_FIN.ARQUIVO_RETORNO A WHERE A.SEQUENCIAL_RETORNO = :RETORNO)"
-        " ORDER BY T.SEQUENCIAL_TITULO_RECEBER FOR UPDATE")
-        .bind("RETORNO", retorno)
-        .executa();
+    // The same read keeps what the lines need of their titles.
+    const bool postgres = dialeto().tipo() == Dialeto::Tipo::PostgreSQL;
+    Consulta q(QString("SELECT T.SEQUENCIAL_TITULO_RECEBER, T.DATA_BAIXA, T.SEQUENCIAL_BORDERO,"
+                       " T.RETORNADO_CARTEIRA_COBRANCA FROM KORVA_FIN.TITULO_RECEBER T"
+                       " WHERE T.SEQUENCIAL_TITULO_RECEBER IN (SELECT A.SEQUENCIAL_TITULO_RECEBER"
+                       " FROM KORVA_FIN.ARQUIVO_RETORNO A WHERE A.SEQUENCIAL_RETORNO = :RETORNO)"
+                       " ORDER BY T.SEQUENCIAL_TITULO_RECEBER%1")
+                   .arg(postgres ? " FOR UPDATE" : ""));
+    q.bind("RETORNO", retorno).executa();
+    while (q.proxima()) titulos.insert(chave(q.valor(0)), q.registro());
+}
+
+void ProcessamentoRetorno::Execucao::antesDeConsultar() {
+    if (lote && lote->pendente()) descarrega();
+}
+
+void ProcessamentoRetorno::Execucao::descarrega() {
+    // The queue always starts with the line's savepoint: once sent, it is there to go back to.
+    savepointNoServidor = true;
+    lote->descarrega();
+}
+
+void ProcessamentoRetorno::Execucao::abreSavepoint() {
+    if (!lote) return executaDireto("SAVEPOINT LINHA_RETORNO");
+    savepointNoServidor = false;
+    lote->enviaTexto("SAVEPOINT LINHA_RETORNO");
+}
+
+void ProcessamentoRetorno::Execucao::fechaSavepoint() {
+    if (!lote) return executaDireto("RELEASE SAVEPOINT LINHA_RETORNO");
+    lote->enviaTexto("RELEASE SAVEPOINT LINHA_RETORNO");
+    descarrega();
+}
+
+void ProcessamentoRetorno::Execucao::desfazSavepoint() {
+    if (!lote) {
+        executaDireto("ROLLBACK TO SAVEPOINT LINHA_RETORNO");
+        executaDireto("RELEASE SAVEPOINT LINHA_RETORNO");
+        return;
+    }
+    lote->descarta();
+    // Nothing of the line reached the server: there is nothing to undo.
+    if (!savepointNoServidor) return;
+    lote->enviaTexto("ROLLBACK TO SAVEPOINT LINHA_RETORNO");
+    lote->enviaTexto("RELEASE SAVEPOINT LINHA_RETORNO");
+    lote->descarrega();
 }
 
 void ProcessamentoRetorno::Execucao::preparaComandos() {
     hoje = dataDe(Consulta("SELECT " + dialeto().hoje() + " AS HOJE").valorUnico());
     if (!hoje.isValid()) hoje = QDate::currentDate();
-    bloco = std::make_unique<BlocoLancamento>(hoje);
+    lote = LotePg::abre(conexao());
+    reserva = std::make_unique<ReservaSequencial>(
+        lote.get(), [this] { return restantes; }, [this] { antesDeConsultar(); });
+    bloco = std::make_unique<BlocoLancamento>(hoje, lote.get(), reserva.get());
+    regras.antesDeConsultar = [this] { antesDeConsultar(); };
+    variante->antesDeConsultar = [this] { antesDeConsultar(); };
     qTitulo = std::make_unique<Consulta>(
         "SELECT DATA_BAIXA, SEQUENCIAL_BORDERO, RETORNADO_CARTEIRA_COBRANCA"
         " FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO");
     qContaBaixa = std::make_unique<Consulta>(
         "SELECT RETORNO_DATA_BAIXA_TITULO FROM KORVA_FIN.CONTA_CORRENTE"
         " WHERE SEQUENCIAL_CONTA_CORRENTE = :CONTA");
-    qItem = std::make_unique<Consulta>(
+    qItem = std::make_unique<ComandoLote>(
+        lote.get(),
         "INSERT INTO KORVA_FIN.LOG_RETORNO_ITEM (ID_LOG_RETORNO_ITEM, ID_LOG_RETORNO,"
         " SEQUENCIAL_TITULO_RECEBER, CODIGO_OCORRENCIA, DESCRICAO_OCORRENCIA, DATA_VENCIMENTO,"
         " DATA_LIQUIDACAO, ACRESCIMO, DESCONTO, VALOR_TITULO, VALOR_PAGO, MOTIVO, LIQUIDADO,"
@@ -694,6 +766,7 @@ bool ProcessamentoRetorno::Execucao::baixaNaDataCredito(const QVariant& contaLin
     const qlonglong k = chave(contaLinha);
     auto it = contaBaixaCredito.constFind(k);
     if (it != contaBaixaCredito.constEnd()) return *it;
+    antesDeConsultar();
     qContaBaixa->bind("CONTA", k);
     const bool credito = qContaBaixa->valorUnico().toString().trimmed() == QLatin1String("C");
     contaBaixaCredito.insert(k, credito);
@@ -705,7 +778,7 @@ void ProcessamentoRetorno::Execucao::gravaItem(const Linha& l, const QString& mo
     double desconto = tipoDesconto == QLatin1String("P") ? 0.0 : l.valorDesconto;
     if (desconto < 0) desconto = 0;
     const QDate liquidacao = baixaNaDataCredito(l.conta) ? l.dataCredito : l.dataMovimento;
-    qItem->bind("ID", static_cast<qlonglong>(ProximoSequencial("KORVA_FIN.SQ_LOG_RETORNO_ITEM")))
+    qItem->bind("ID", reserva->proximo(QStringLiteral("KORVA_FIN.SQ_LOG_RETORNO_ITEM")))
         .bind("LOG", logRetorno)
         .bind("TITULO", l.titulo)
         .bind("OCORRENCIA", l.codigoOcorrencia)
@@ -726,8 +799,15 @@ void ProcessamentoRetorno::Execucao::gravaItem(const Linha& l, const QString& mo
 void ProcessamentoRetorno::Execucao::processaLinha(Linha l) {
     variante->ajusta(l);
 
-    qTitulo->bind("TITULO", l.titulo);
-    const QSqlRecord titulo = primeiraLinha(*qTitulo);
+    QSqlRecord titulo;
+    if (titulosTocados.contains(l.titulo)) {
+        antesDeConsultar();
+        qTitulo->bind("TITULO", l.titulo);
+        titulo = primeiraLinha(*qTitulo);
+    } else {
+        titulo = titulos.value(l.titulo);
+        titulosTocados.insert(l.titulo);
+    }
     const bool existe = !titulo.isEmpty();
 
     ParametrosLancamento p;

@@ -1,0 +1,84 @@
+#pragma once
+// Statements sent to PostgreSQL in one round trip: they are queued on the session's own
+// connection (inside its transaction) and go out together, in order, through libpq's pipeline
+// when the caller needs their outcome. libpq is loaded at run time, so a build or a machine
+// without it simply has no batch and the caller runs its statements one by one.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QHash>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace cobranca {
+
+class Consulta;
+
+class LotePg {
+  public:
+    // A batch on db's connection; null when db is not PostgreSQL or libpq (≥ 14) is missing.
+    static std::unique_ptr<LotePg> abre(QSqlDatabase db);
+    ~LotePg();
+    LotePg(const LotePg&) = delete;
+    LotePg& operator=(const LotePg&) = delete;
+
+    // Prepares sql (named parameters ":NOME") once, on the server, with the next batch.
+    int prepara(const QString& sql);
+    // Names of a prepared statement's parameters, in the order envia takes their values.
+    const std::vector<QString>& parametros(int comando) const;
+    void envia(int comando, const std::vector<QVariant>& valores);
+    // A statement without parameters that cannot be prepared (savepoints).
+    void enviaTexto(const QString& sql);
+
+    bool pendente() const;
+    // Sends what is queued and waits for all of it. The first failure is raised (ErroBanco,
+    // with the server's message and SQLSTATE); the statements after it did not run.
+    void descarrega();
+    // Forgets what is queued and not sent.
+    void descarta();
+
+  private:
+    struct Dados;
+    explicit LotePg(std::unique_ptr<Dados> d);
+    std::unique_ptr<Dados> d_;
+};
+
+// One statement executed many times: through a batch when there is one, else as a Consulta
+// run at once. Values bound by name, as on Consulta.
+class ComandoLote {
+  public:
+    ComandoLote(LotePg* lote, const QString& sql);
+    ~ComandoLote();
+    ComandoLote(const ComandoLote&) = delete;
+    ComandoLote& operator=(const ComandoLote&) = delete;
+
+    ComandoLote& bind(const QString& nome, const QVariant& valor);
+    void executa();
+
+  private:
+    LotePg* lote_;
+    int comando_ = -1;
+    std::vector<QVariant> valores_;
+    std::unique_ptr<Consulta> consulta_;
+};
+
+// Values of the run's sequences. With a batch, PostgreSQL hands them out many at a time (the
+// queued statements go first); otherwise one at a time, as ProximoSequencial does.
+class ReservaSequencial {
+  public:
+    // quantos: how many values a refill may take (the lines still to go); at least one.
+    // antes: sends the batch's queue before a refill (by default the batch itself).
+    ReservaSequencial(LotePg* lote, std::function<int()> quantos,
+                      std::function<void()> antes = {});
+    qlonglong proximo(const QString& sequencia);
+
+  private:
+    LotePg* lote_;
+    std::function<int()> quantos_;
+    std::function<void()> antes_;
+    QHash<QString, std::vector<qlonglong>> reservados_;  // taken from the back
+};
+
+}  // namespace cobranca
