@@ -201,6 +201,9 @@ struct LotePg::Dados {
 
     void descarrega() {
         if (fila.empty()) return;
+        // Qt's driver reads a statement's end only when the next one starts: what is left
+        // of the finished statement before the batch is taken here.
+        while (PGresult* r = pq->getResult(conexao)) pq->clear(r);
         if (pq->enterPipelineMode(conexao) != 1)
             falha("Não foi possível enviar o lote: " +
                   QString::fromUtf8(pq->errorMessage(conexao)));
@@ -276,7 +279,10 @@ struct LotePg::Dados {
 std::unique_ptr<LotePg> LotePg::abre(QSqlDatabase db) {
     if (!db.isValid() || !db.driver()) return nullptr;
     const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0) return nullptr;
+    // The driver's handle carries the connection under libpq's struct name.
+    if (!h.isValid() ||
+        (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+        return nullptr;
     PGconn* conexao = *static_cast<PGconn* const*>(h.constData());
     const Libpq* pq = Libpq::carrega();
     if (!conexao || !pq) return nullptr;
