@@ -171,10 +171,7 @@ struct LotePg::Dados {
         std::vector<int> formatos;
     };
     std::vector<Pendente> fila;
-
-    [[noreturn]] void falha(const QString& mensagem, const QString& codigo = QString()) {
-        throw ErroBanco(mensagem.trimmed(), codigo);
-    }
+    qint64 enviados = 0;  // number of the first statement in fila
 
     // Reads what a statement returned; its failure, when it failed.
     std::optional<ErroBanco> leResultado() {
@@ -204,19 +201,27 @@ struct LotePg::Dados {
         // Qt's driver reads a statement's end only when the next one starts: what is left
         // of the finished statement before the batch is taken here.
         while (PGresult* r = pq->getResult(conexao)) pq->clear(r);
-        if (pq->enterPipelineMode(conexao) != 1)
-            falha("Não foi possível enviar o lote: " +
-                  QString::fromUtf8(pq->errorMessage(conexao)));
+        if (pq->enterPipelineMode(conexao) != 1) {
+            const ErroBanco e("Não foi possível enviar o lote: " +
+                              QString::fromUtf8(pq->errorMessage(conexao)).trimmed());
+            const qint64 item = enviados;
+            enviados += static_cast<qint64>(fila.size());
+            fila.clear();
+            throw ErroLote(e, item);
+        }
         // What was sent, in order: a statement of fila, or the preparation of a command.
         struct Enviado {
             bool preparo;
-            int indice;
+            int indice;  // of the command prepared, or of the statement in fila
+            int item;    // of the statement in fila
         };
+        std::size_t naoEnviado = 0;
         std::vector<Enviado> enviados;
         enviados.reserve(fila.size() + 4);
         std::vector<char> preparando(comandos.size(), 0);
         std::optional<ErroBanco> erroEnvio;
         for (std::size_t i = 0; i < fila.size() && !erroEnvio; ++i) {
+            naoEnviado = i;
             Pendente& p = fila[i];
             const int n = static_cast<int>(p.valores.size());
             std::vector<const char*> valores(n);
@@ -238,7 +243,7 @@ struct LotePg::Dados {
                         break;
                     }
                     preparando[p.comando] = 1;
-                    enviados.push_back({true, p.comando});
+                    enviados.push_back({true, p.comando, static_cast<int>(i)});
                 }
                 ok = pq->sendQueryPrepared(conexao, c.nome.constData(), n, valores.data(),
                                            tamanhos.data(), p.formatos.data(), 0);
@@ -247,17 +252,24 @@ struct LotePg::Dados {
                 erroEnvio = ErroBanco(QString::fromUtf8(pq->errorMessage(conexao)).trimmed());
                 break;
             }
-            enviados.push_back({false, static_cast<int>(i)});
+            enviados.push_back({false, static_cast<int>(i), static_cast<int>(i)});
         }
+        const std::size_t quantos = fila.size();
         fila.clear();
         const bool sincronizou = pq->pipelineSync(conexao) == 1;
 
-        std::optional<ErroBanco> primeiro = erroEnvio;
+        // A failure is charged to the statement it happened in (a preparation: to its use).
+        const qint64 base = this->enviados;
+        this->enviados += static_cast<qint64>(quantos);
+        std::optional<ErroLote> primeiro;
         for (const Enviado& e : enviados) {
             std::optional<ErroBanco> erro = leResultado();
             if (e.preparo && !erro) comandos[e.indice].noServidor = true;
-            if (erro && !primeiro) primeiro = erro;
+            if (erro && !primeiro)
+                primeiro = ErroLote(*erro, base + (e.preparo ? e.item : e.indice));
         }
+        if (erroEnvio && !primeiro)
+            primeiro = ErroLote(*erroEnvio, base + static_cast<qint64>(naoEnviado));
         if (sincronizou) {
             // Up to the sync point; anything left is discarded.
             while (PGresult* r = pq->getResult(conexao)) {
@@ -271,7 +283,8 @@ struct LotePg::Dados {
             pq->exitPipelineMode(conexao);
         }
         if (!sincronizou && !primeiro)
-            primeiro = ErroBanco(QString::fromUtf8(pq->errorMessage(conexao)).trimmed());
+            primeiro = ErroLote(ErroBanco(QString::fromUtf8(pq->errorMessage(conexao)).trimmed()),
+                                base);
         if (primeiro) throw *primeiro;
     }
 };
@@ -344,12 +357,21 @@ bool LotePg::pendente() const {
     return !d_->fila.empty();
 }
 
+qint64 LotePg::proximoItem() const {
+    return d_->enviados + static_cast<qint64>(d_->fila.size());
+}
+
+qint64 LotePg::enviados() const {
+    return d_->enviados;
+}
+
 void LotePg::descarrega() {
     d_->descarrega();
 }
 
-void LotePg::descarta() {
-    d_->fila.clear();
+void LotePg::descarta(qint64 item) {
+    const qint64 manter = std::max<qint64>(0, item - d_->enviados);
+    if (manter < static_cast<qint64>(d_->fila.size())) d_->fila.resize(manter);
 }
 
 #else  // without libpq's headers there is no batch
@@ -372,8 +394,14 @@ void LotePg::enviaTexto(const QString&) {}
 bool LotePg::pendente() const {
     return false;
 }
+qint64 LotePg::proximoItem() const {
+    return 0;
+}
+qint64 LotePg::enviados() const {
+    return 0;
+}
 void LotePg::descarrega() {}
-void LotePg::descarta() {}
+void LotePg::descarta(qint64) {}
 
 #endif
 

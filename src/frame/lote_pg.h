@@ -12,9 +12,21 @@
 #include <memory>
 #include <vector>
 
+#include "frame/erro.h"
+
 namespace cobranca {
 
 class Consulta;
+
+// A batch statement's failure; item: the failed statement's number (see LotePg::proximoItem).
+class ErroLote : public ErroBanco {
+  public:
+    ErroLote(const ErroBanco& e, qint64 item) : ErroBanco(e), item_(item) {}
+    qint64 item() const { return item_; }
+
+  private:
+    qint64 item_;
+};
 
 class LotePg {
   public:
@@ -33,11 +45,15 @@ class LotePg {
     void enviaTexto(const QString& sql);
 
     bool pendente() const;
-    // Sends what is queued and waits for all of it. The first failure is raised (ErroBanco,
+    // Statements are numbered in the order they are queued: the number the next one gets.
+    qint64 proximoItem() const;
+    // How many have been sent (the numbers below this one).
+    qint64 enviados() const;
+    // Sends what is queued and waits for all of it. The first failure is raised (ErroLote,
     // with the server's message and SQLSTATE); the statements after it did not run.
     void descarrega();
-    // Forgets what is queued and not sent.
-    void descarta();
+    // Forgets what is queued and not sent; from item on, or all of it.
+    void descarta(qint64 item = 0);
 
   private:
     struct Dados;

@@ -402,7 +402,15 @@ struct ProcessamentoRetorno::Execucao : Caixas {
     // together with its savepoint and release, in one round trip.
     QDate hoje;
     std::unique_ptr<LotePg> lote;
-    bool savepointNoServidor = false;
+    // Lines whose statements are queued or sent but not yet known to have gone through: where
+    // each one's statements start, and what it added to the receipts.
+    struct LinhaEmVoo {
+        int indice;
+        qint64 inicio;
+        qsizetype recebimentos;
+    };
+    static constexpr std::size_t kLinhasPorLote = 64;
+    std::vector<LinhaEmVoo> emVoo;
     int restantes = 0;  // lines still to go, for the sequence reserve
     std::unique_ptr<ReservaSequencial> reserva;
     std::unique_ptr<BlocoLancamento> bloco;
@@ -434,8 +442,9 @@ struct ProcessamentoRetorno::Execucao : Caixas {
     void antesDeConsultar();
     void abreSavepoint();
     void fechaSavepoint();
-    void desfazSavepoint();
-    void descarrega();
+    void voltaSavepoint();
+    void desfazLinha(qint64 inicio, qsizetype recebimentos);
+    void confirma();
     void processaLinha(Linha l);
     void gravaItem(const Linha& l, const QString& motivo, int liquidado);
     bool baixaNaDataCredito(const QVariant& conta);
@@ -568,39 +577,79 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::executa() {
 
         QList<ResultadoProcessamento::Rejeicao> falhas;
         const int n = static_cast<int>(linhas.size());
+        int avisadas = 0;
+        auto falhou = [&](const Linha& l, const std::exception& erro) {
+            ++r.rejeitadas;
+            falhas.append({l.id, l.linha,
+                           l.obsImportacao.trimmed() + " Chave Tit(" + textoChave(l.titulo) +
+                               ")" + QString::fromUtf8(erro.what())});
+        };
         for (int i = 0; i < n; ++i) {
             const Linha& l = linhas[i];
             restantes = n - i;
-            if (variante->excluiLinhas() && l.excluido != 0) {
-                ++r.ignoradas;
-                if (l.titulo > 0) {
-                    gravaItem(l, QStringLiteral("Linha Ignorada"), 0);
-                    antesDeConsultar();  // outside any line's savepoint, as it always was
+            try {
+                if (variante->excluiLinhas() && l.excluido != 0) {
+                    // Outside any line's savepoint, as it always was: the lines before go first.
+                    confirma();
+                    ++r.ignoradas;
+                    if (l.titulo > 0) {
+                        gravaItem(l, QStringLiteral("Linha Ignorada"), 0);
+                        confirma();
+                    }
+                } else {
+                    // Each line in a savepoint: a failed statement must not spoil the lines
+                    // after it.
+                    const qint64 inicio = lote ? lote->proximoItem() : 0;
+                    const qsizetype recebimentos = r.recebimentos.size();
+                    abreSavepoint();
+                    try {
+                        processaLinha(l);
+                        fechaSavepoint();
+                        if (lote)
+                            emVoo.push_back({i, inicio, recebimentos});
+                        else
+                            ++r.processadas;
+                    } catch (const RunInterrompida&) {
+                        throw;
+                    } catch (const ErroLote& erro) {
+                        // Failed before this line: that line is undone and the batch redone.
+                        if (erro.item() < inicio) throw;
+                        // Everything sent before this line's statements went through.
+                        r.processadas += static_cast<int>(emVoo.size());
+                        emVoo.clear();
+                        desfazLinha(inicio, recebimentos);
+                        falhou(l, erro);
+                    } catch (const std::exception& erro) {
+                        desfazLinha(inicio, recebimentos);
+                        falhou(l, erro);
+                    }
                 }
-            } else {
-                // Each line in a savepoint: a failed statement must not spoil the lines after it.
-                abreSavepoint();
-                try {
-                    processaLinha(l);
-                    fechaSavepoint();
-                    ++r.processadas;
-                } catch (const RunInterrompida& erro) {
-                    if (lote) lote->descarta();
-                    sessao->desfazTransacao();
-                    caixa(erro.mensagem(), kTituloErro, QMessageBox::Critical, QMessageBox::Ok);
-                    r.processadas = 0;
-                    r.recebimentos.clear();
-                    return termina(Situacao::Interrompido, erro.mensagem());
-                } catch (const std::exception& erro) {
-                    desfazSavepoint();
-                    ++r.rejeitadas;
-                    falhas.append({l.id, l.linha,
-                                   l.obsImportacao.trimmed() + " Chave Tit(" +
-                                       textoChave(l.titulo) + ")" +
-                                       QString::fromUtf8(erro.what())});
-                }
+                if (emVoo.size() >= kLinhasPorLote || i == n - 1) confirma();
+            } catch (const RunInterrompida& erro) {
+                if (lote) lote->descarta();
+                sessao->desfazTransacao();
+                caixa(erro.mensagem(), kTituloErro, QMessageBox::Critical, QMessageBox::Ok);
+                r.processadas = 0;
+                r.recebimentos.clear();
+                return termina(Situacao::Interrompido, erro.mensagem());
+            } catch (const ErroLote& erro) {
+                // A line of the batch failed on the server: the lines before it went through,
+                // it is undone, and the lines after it (which did not run) are done again.
+                if (emVoo.empty() || erro.item() < emVoo.front().inicio)
+                    throw ErroBanco(erro.mensagem(), erro.codigo());
+                std::size_t k = 0;
+                while (k + 1 < emVoo.size() && emVoo[k + 1].inicio <= erro.item()) ++k;
+                const LinhaEmVoo falha = emVoo[k];
+                r.processadas += static_cast<int>(k);
+                emVoo.clear();
+                r.recebimentos.resize(falha.recebimentos);
+                lote->descarta();
+                voltaSavepoint();
+                falhou(linhas[falha.indice], erro);
+                i = falha.indice;
+                continue;
             }
-            progresso(i + 1, n);
+            if (i + 1 > avisadas) progresso(avisadas = i + 1, n);
         }
 
         if (falhas.isEmpty()) return conclui();
@@ -701,39 +750,55 @@ void ProcessamentoRetorno::Execucao::travaTitulos() {
 }
 
 void ProcessamentoRetorno::Execucao::antesDeConsultar() {
-    if (lote && lote->pendente()) descarrega();
+    if (lote && lote->pendente()) confirma();
 }
 
-void ProcessamentoRetorno::Execucao::descarrega() {
-    // The queue always starts with the line's savepoint: once sent, it is there to go back to.
-    savepointNoServidor = true;
+void ProcessamentoRetorno::Execucao::confirma() {
+    if (!lote) return;
     lote->descarrega();
+    r.processadas += static_cast<int>(emVoo.size());
+    emVoo.clear();
 }
 
 void ProcessamentoRetorno::Execucao::abreSavepoint() {
     if (!lote) return executaDireto("SAVEPOINT LINHA_RETORNO");
-    savepointNoServidor = false;
     lote->enviaTexto("SAVEPOINT LINHA_RETORNO");
 }
 
 void ProcessamentoRetorno::Execucao::fechaSavepoint() {
     if (!lote) return executaDireto("RELEASE SAVEPOINT LINHA_RETORNO");
     lote->enviaTexto("RELEASE SAVEPOINT LINHA_RETORNO");
-    descarrega();
 }
 
-void ProcessamentoRetorno::Execucao::desfazSavepoint() {
+void ProcessamentoRetorno::Execucao::voltaSavepoint() {
     if (!lote) {
         executaDireto("ROLLBACK TO SAVEPOINT LINHA_RETORNO");
         executaDireto("RELEASE SAVEPOINT LINHA_RETORNO");
         return;
     }
-    lote->descarta();
-    // Nothing of the line reached the server: there is nothing to undo.
-    if (!savepointNoServidor) return;
     lote->enviaTexto("ROLLBACK TO SAVEPOINT LINHA_RETORNO");
     lote->enviaTexto("RELEASE SAVEPOINT LINHA_RETORNO");
-    lote->descarrega();
+    try {
+        lote->descarrega();
+    } catch (const ErroBanco& e) {
+        // Not a line's failure: the run cannot go on.
+        throw ErroBanco(e.mensagem(), e.codigo());
+    }
+}
+
+void ProcessamentoRetorno::Execucao::desfazLinha(qint64 inicio, qsizetype recebimentos) {
+    r.recebimentos.resize(recebimentos);
+    if (!lote) return voltaSavepoint();
+    if (inicio < lote->enviados()) {
+        // Its savepoint reached the server, and so did every line before it.
+        lote->descarta();
+        voltaSavepoint();
+        return;
+    }
+    // Nothing of the line was sent: its statements are dropped, the lines before it go out
+    // (and the run learns whether they went through before this failure is counted).
+    lote->descarta(inicio);
+    confirma();
 }
 
 void ProcessamentoRetorno::Execucao::preparaComandos() {
