@@ -8,6 +8,7 @@
 #include <QSqlDriver>
 #include <QTime>
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "frame/consulta.h"
@@ -438,11 +439,91 @@ void ComandoLote::executa() {
         consulta_->executa();
 }
 
+// The SQLite side: per schema, the statements that move a sequence by many values at once.
+struct ReservaSequencial::Local {
+    struct Comandos {
+        std::unique_ptr<Consulta> avanca, le, volta;
+    };
+    std::map<QString, Comandos> porEsquema;
+
+    Comandos& de(const QString& esquema) {
+        Comandos& c = porEsquema[esquema];
+        if (!c.avanca) {
+            const QString tabela = esquema + ".SEQUENCIA";
+            c.avanca = std::make_unique<Consulta>("UPDATE " + tabela +
+                                                  " SET VALOR = VALOR + INCREMENTO * :N"
+                                                  " WHERE NOME = :NOME");
+            c.le = std::make_unique<Consulta>("SELECT VALOR, INCREMENTO FROM " + tabela +
+                                              " WHERE NOME = :NOME");
+            c.volta = std::make_unique<Consulta>("UPDATE " + tabela +
+                                                 " SET VALOR = VALOR - INCREMENTO * :N"
+                                                 " WHERE NOME = :NOME");
+        }
+        return c;
+    }
+};
+
+namespace {
+
+bool nomeSimples(const QString& s) {
+    if (s.isEmpty() || !(s.at(0).isLetter() || s.at(0) == '_')) return false;
+    for (QChar c : s)
+        if (!(c.isLetterOrNumber() || c == '_')) return false;
+    return true;
+}
+
+}  // namespace
+
 ReservaSequencial::ReservaSequencial(LotePg* lote, std::function<int()> quantos,
-                                     std::function<void()> antes)
-    : lote_(lote), quantos_(std::move(quantos)), antes_(std::move(antes)) {}
+                                     std::function<void()> antes, bool emTransacao)
+    : lote_(lote),
+      quantos_(std::move(quantos)),
+      antes_(std::move(antes)),
+      local_(!lote && emTransacao ? std::make_unique<Local>() : nullptr) {}
+
+ReservaSequencial::~ReservaSequencial() = default;
+
+void ReservaSequencial::devolve() {
+    if (!local_) return;
+    for (auto it = reservados_.begin(); it != reservados_.end(); ++it) {
+        if (it->empty()) continue;
+        const QStringList partes = it.key().split('.');
+        Local::Comandos& c = local_->de(partes[0]);
+        c.volta->bind("N", static_cast<qlonglong>(it->size())).bind("NOME", partes[1]).executa();
+        it->clear();
+    }
+}
 
 qlonglong ReservaSequencial::proximo(const QString& sequencia) {
+    if (local_) {
+        const QString nome = sequencia.trimmed().toUpper();
+        std::vector<qlonglong>& valores = reservados_[nome];
+        if (valores.empty()) {
+            const QStringList partes = nome.split('.');
+            // Anything unusual goes the ordinary way, with its own errors.
+            if (partes.size() != 2 || !nomeSimples(partes[0]) || !nomeSimples(partes[1]))
+                return static_cast<qlonglong>(ProximoSequencial(sequencia));
+            const qlonglong n = std::clamp(quantos_ ? quantos_() : 1, 1, 500);
+            Local::Comandos& c = local_->de(partes[0]);
+            try {
+                c.avanca->bind("N", n).bind("NOME", partes[1]).executa();
+            } catch (const ErroBanco&) {
+                return static_cast<qlonglong>(ProximoSequencial(sequencia));
+            }
+            if (c.avanca->linhasAfetadas() != 1)
+                return static_cast<qlonglong>(ProximoSequencial(sequencia));
+            c.le->bind("NOME", partes[1]).executa();
+            if (!c.le->proxima()) return static_cast<qlonglong>(ProximoSequencial(sequencia));
+            const qlonglong topo = c.le->valor(0).toLongLong();
+            const qlonglong passo = c.le->valor(1).toLongLong();
+            while (c.le->proxima()) {
+            }
+            for (qlonglong k = 0; k < n; ++k) valores.push_back(topo - k * passo);
+        }
+        const qlonglong v = valores.back();
+        valores.pop_back();
+        return v;
+    }
     if (!lote_) return static_cast<qlonglong>(ProximoSequencial(sequencia));
     std::vector<qlonglong>& valores = reservados_[sequencia];
     if (valores.empty()) {

@@ -80,20 +80,28 @@ class ComandoLote {
     std::unique_ptr<Consulta> consulta_;
 };
 
-// Values of the run's sequences. With a batch, PostgreSQL hands them out many at a time (the
-// queued statements go first); otherwise one at a time, as ProximoSequencial does.
+// Values of a run's sequences, taken many at a time. With a batch, PostgreSQL hands them out
+// (the queued statements go first). Without one, with emTransacao, the sequence rows of the
+// SQLite files are moved once per refill inside the caller's write transaction, and devolve
+// gives back what was not used before the commit: the values are the ones a draw per value
+// would have given. Otherwise one at a time, as ProximoSequencial does.
 class ReservaSequencial {
   public:
     // quantos: how many values a refill may take (the lines still to go); at least one.
     // antes: sends the batch's queue before a refill (by default the batch itself).
     ReservaSequencial(LotePg* lote, std::function<int()> quantos,
-                      std::function<void()> antes = {});
+                      std::function<void()> antes = {}, bool emTransacao = false);
+    ~ReservaSequencial();
     qlonglong proximo(const QString& sequencia);
+    // Before the commit: SQLite's sequences go back to the last value used.
+    void devolve();
 
   private:
+    struct Local;
     LotePg* lote_;
     std::function<int()> quantos_;
     std::function<void()> antes_;
+    std::unique_ptr<Local> local_;
     QHash<QString, std::vector<qlonglong>> reservados_;  // taken from the back
 };
 

@@ -131,12 +131,6 @@ struct RunInterrompida : Erro {
     using Erro::Erro;
 };
 
-// A database statement that cannot be prepared on PostgreSQL (savepoints), run as it stands.
-void executaDireto(const QString& sql) {
-    QSqlQuery q(conexao());
-    if (!q.exec(sql)) throw ErroBanco(q.lastError().databaseText().trimmed());
-}
-
 QString textoChave(qlonglong k) {
     return QString::number(k);
 }
@@ -415,6 +409,7 @@ struct ProcessamentoRetorno::Execucao : Caixas {
     std::unique_ptr<ReservaSequencial> reserva;
     std::unique_ptr<BlocoLancamento> bloco;
     std::unique_ptr<Consulta> qTitulo, qContaBaixa;
+    std::unique_ptr<Consulta> qSavepoint, qRelease, qRollbackTo;  // SQLite prepares them
     std::unique_ptr<ComandoLote> qItem;
     QHash<qlonglong, bool> contaBaixaCredito;
     // The run's titles as read under its lock; a title a line already went through is read
@@ -761,19 +756,25 @@ void ProcessamentoRetorno::Execucao::confirma() {
 }
 
 void ProcessamentoRetorno::Execucao::abreSavepoint() {
-    if (!lote) return executaDireto("SAVEPOINT LINHA_RETORNO");
+    if (!lote) {
+        qSavepoint->executa();
+        return;
+    }
     lote->enviaTexto("SAVEPOINT LINHA_RETORNO");
 }
 
 void ProcessamentoRetorno::Execucao::fechaSavepoint() {
-    if (!lote) return executaDireto("RELEASE SAVEPOINT LINHA_RETORNO");
+    if (!lote) {
+        qRelease->executa();
+        return;
+    }
     lote->enviaTexto("RELEASE SAVEPOINT LINHA_RETORNO");
 }
 
 void ProcessamentoRetorno::Execucao::voltaSavepoint() {
     if (!lote) {
-        executaDireto("ROLLBACK TO SAVEPOINT LINHA_RETORNO");
-        executaDireto("RELEASE SAVEPOINT LINHA_RETORNO");
+        qRollbackTo->executa();
+        qRelease->executa();
         return;
     }
     lote->enviaTexto("ROLLBACK TO SAVEPOINT LINHA_RETORNO");
@@ -806,7 +807,12 @@ void ProcessamentoRetorno::Execucao::preparaComandos() {
     if (!hoje.isValid()) hoje = QDate::currentDate();
     lote = LotePg::abre(conexao());
     reserva = std::make_unique<ReservaSequencial>(
-        lote.get(), [this] { return restantes; }, [this] { antesDeConsultar(); });
+        lote.get(), [this] { return restantes; }, [this] { antesDeConsultar(); }, true);
+    if (!lote) {
+        qSavepoint = std::make_unique<Consulta>("SAVEPOINT LINHA_RETORNO");
+        qRelease = std::make_unique<Consulta>("RELEASE SAVEPOINT LINHA_RETORNO");
+        qRollbackTo = std::make_unique<Consulta>("ROLLBACK TO SAVEPOINT LINHA_RETORNO");
+    }
     bloco = std::make_unique<BlocoLancamento>(hoje, lote.get(), reserva.get());
     regras.antesDeConsultar = [this] { antesDeConsultar(); };
     variante->antesDeConsultar = [this] { antesDeConsultar(); };
@@ -996,6 +1002,7 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::conclui() {
                         .arg(variante->excluiLinhas() ? " AND COALESCE(EXCLUIDO, 0) = 0" : ""));
     linhas.bind("RETORNO", retorno).executa();
     variante->marcaProcessado(retorno);
+    reserva->devolve();
 
     // The file goes into the return with the same commit; it is renamed only once that holds.
     const bool comArquivo =

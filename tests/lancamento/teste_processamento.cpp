@@ -256,17 +256,29 @@ TEST_P(Processamento, FalhasEmVariasLinhasDeUmRetornoLongo) {
               falham.size());
     EXPECT_EQ(progresso.last(), qMakePair(140, 140));
 
-    // Corrected, every line is booked once.
+    // Corrected (the last line left aside), every other line is booked once.
     executa("UPDATE KORVA_FIN.ARQUIVO_RETORNO SET SEQUENCIAL_CONTA_CORRENTE = 10");
+    executa("UPDATE KORVA_FIN.ARQUIVO_RETORNO SET EXCLUIDO = 1 WHERE LINHA = 140");
     const ResultadoProcessamento feito = processa(1);
     ASSERT_EQ(feito.situacao, Situacao::Concluido);
-    EXPECT_EQ(feito.processadas, 140);
-    EXPECT_EQ(feito.recebimentos.size(), 140);
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.RECEBIMENTO_TITULO"), 140);
+    EXPECT_EQ(feito.processadas, 139);
+    EXPECT_EQ(feito.ignoradas, 1);
+    EXPECT_EQ(feito.recebimentos.size(), 139);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.RECEBIMENTO_TITULO"), 139);
     EXPECT_EQ(conta("SELECT COUNT(DISTINCT SEQUENCIAL_TITULO_RECEBER) FROM "
                     "KORVA_FIN.RECEBIMENTO_TITULO"),
-              140);
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO_ITEM WHERE LIQUIDADO = 1"), 140);
+              139);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO_ITEM WHERE LIQUIDADO = 1"), 139);
+    // The receipts' numbers follow one another; on SQLite, whose sequences are rows of the
+    // run's transaction, the sequence goes on right after the last one.
+    const qlonglong menor =
+        valor("SELECT MIN(ID_RECEBIMENTO_TITULO) FROM KORVA_FIN.RECEBIMENTO_TITULO").toLongLong();
+    const qlonglong maior =
+        valor("SELECT MAX(ID_RECEBIMENTO_TITULO) FROM KORVA_FIN.RECEBIMENTO_TITULO").toLongLong();
+    EXPECT_EQ(maior - menor + 1, 139);
+    if (dialeto().tipo() == Dialeto::Tipo::SQLite)
+        EXPECT_EQ(static_cast<qlonglong>(ProximoSequencial("KORVA_FIN.SQ_RECEB_TITULO")),
+                  maior + 1);
 }
 
 TEST_P(Processamento, TituloInexistenteFalhaALinha) {
