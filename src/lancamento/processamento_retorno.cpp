@@ -372,6 +372,30 @@ std::unique_ptr<VarianteProcessamento> varianteDaConta(const QString& tipoRemess
 
 }  // namespace
 
+// A run writes more pages than SQLite's default cache holds: spilling them mid-transaction
+// costs a journal sync each time. The files' caches are widened for the run only.
+class CacheSqlite {
+  public:
+    void amplia() {
+        for (const QString& esquema : esquemasHost()) {
+            QSqlQuery q(conexao());
+            if (!q.exec("PRAGMA " + esquema + ".cache_size") || !q.next()) continue;
+            const int atual = q.value(0).toInt();
+            q.finish();
+            if (q.exec("PRAGMA " + esquema + ".cache_size = -65536")) anteriores_.append({esquema, atual});
+        }
+    }
+    ~CacheSqlite() {
+        for (const auto& [esquema, valor] : anteriores_) {
+            QSqlQuery q(conexao());
+            q.exec("PRAGMA " + esquema + ".cache_size = " + QString::number(valor));
+        }
+    }
+
+  private:
+    QList<QPair<QString, int>> anteriores_;
+};
+
 struct ProcessamentoRetorno::Execucao : Caixas {
     ResultadoProcessamento r;
 
@@ -396,6 +420,7 @@ struct ProcessamentoRetorno::Execucao : Caixas {
     // together with its savepoint and release, in one round trip.
     QDate hoje;
     std::unique_ptr<LotePg> lote;
+    CacheSqlite cacheSqlite;
     // Lines whose statements are queued or sent but not yet known to have gone through: where
     // each one's statements start, and what it added to the receipts.
     struct LinhaEmVoo {
@@ -809,6 +834,7 @@ void ProcessamentoRetorno::Execucao::preparaComandos() {
     reserva = std::make_unique<ReservaSequencial>(
         lote.get(), [this] { return restantes; }, [this] { antesDeConsultar(); }, true);
     if (!lote) {
+        cacheSqlite.amplia();
         qSavepoint = std::make_unique<Consulta>("SAVEPOINT LINHA_RETORNO");
         qRelease = std::make_unique<Consulta>("RELEASE SAVEPOINT LINHA_RETORNO");
         qRollbackTo = std::make_unique<Consulta>("ROLLBACK TO SAVEPOINT LINHA_RETORNO");
