@@ -8,6 +8,9 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlField>
+#include <QSqlResult>
+#include <sqlite3.h>
 #include <cmath>
 #include <optional>
 
@@ -81,7 +84,75 @@ QVariant nuloSeVazio(const QVariant& v) {
     return v.isNull() ? QVariant() : v;
 }
 
-Linha leLinha(Consulta& q) {
+// Many rows of one statement, mapped as a Consulta maps them, with each column's type worked
+// out once for the statement instead of once per value.
+class LeituraEmMassa {
+  public:
+    LeituraEmMassa(const QString& sql, const QVariantMap& valores) : q_(conexao()) {
+        q_.setForwardOnly(true);
+        auto falha = [this] {
+            const QString texto = q_.lastError().databaseText().trimmed();
+            throw ErroBanco(texto.isEmpty() ? q_.lastError().text().trimmed() : texto,
+                            q_.lastError().nativeErrorCode());
+        };
+        if (!q_.prepare(sql)) falha();
+        for (auto it = valores.begin(); it != valores.end(); ++it) q_.bindValue(":" + it.key(), *it);
+        if (!q_.exec()) falha();
+    }
+
+    bool proxima() {
+        if (!q_.next()) return false;
+        if (tipos_.isEmpty()) tipos();
+        return true;
+    }
+    QVariant valor(int i) const { return mapeiaTipo(q_.value(i), tipos_.value(i)); }
+    QSqlRecord registro() const {
+        QSqlRecord r = modelo_;
+        for (int i = 0; i < r.count(); ++i) r.setValue(i, valor(i));
+        return r;
+    }
+
+  private:
+    void tipos() {
+        modelo_ = q_.record();
+        const int n = modelo_.count();
+        const QVariant h = q_.result()->handle();
+        sqlite3_stmt* stmt = h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0
+                                 ? *static_cast<sqlite3_stmt* const*>(h.constData())
+                                 : nullptr;
+        for (int i = 0; i < n; ++i) {
+            QString tipo;
+            if (stmt) {
+                if (const char* decl = sqlite3_column_decltype(stmt, i))
+                    tipo = QString::fromUtf8(decl);
+            } else if (dialeto().tipo() == Dialeto::Tipo::PostgreSQL) {
+                switch (modelo_.field(i).metaType().id()) {
+                    case QMetaType::QDate:
+                    case QMetaType::QDateTime:
+                        tipo = QStringLiteral("TIMESTAMP");
+                        break;
+                    case QMetaType::Double:
+                        tipo = QStringLiteral("DOUBLE");
+                        break;
+                    case QMetaType::Int:
+                    case QMetaType::LongLong:
+                        tipo = QStringLiteral("INTEGER");
+                        break;
+                    default:
+                        break;
+                }
+            }
+            tipos_.append(tipo);
+        }
+    }
+
+    QSqlQuery q_;
+    QStringList tipos_;
+    QSqlRecord modelo_;
+};
+
+template <typename Leitura>
+Linha leLinha(Leitura& q) {
     int i = 0;
     auto v = [&]() { return q.valor(i++); };
     Linha l;
@@ -586,11 +657,11 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::executa() {
         std::vector<Linha> linhas;
         linhas.reserve(total);
         {
-            Consulta ql(
+            LeituraEmMassa ql(
                 QString("SELECT %1 FROM KORVA_FIN.ARQUIVO_RETORNO"
                         " WHERE SEQUENCIAL_RETORNO = :RETORNO ORDER BY LINHA, ID_ARQUIVO_RETORNO")
-                    .arg(kColunasLinha));
-            ql.bind("RETORNO", retorno).executa();
+                    .arg(kColunasLinha),
+                {{"RETORNO", retorno}});
             while (ql.proxima()) linhas.push_back(leLinha(ql));
         }
         preparaComandos();
@@ -759,13 +830,14 @@ void ProcessamentoRetorno::Execucao::travaTitulos() {
     // title as that run left it. SQLite's immediate transaction already serialises the runs.
     // The same read keeps what the lines need of their titles.
     const bool postgres = dialeto().tipo() == Dialeto::Tipo::PostgreSQL;
-    Consulta q(QString("SELECT T.SEQUENCIAL_TITULO_RECEBER, T.DATA_BAIXA, T.SEQUENCIAL_BORDERO,"
-                       " T.RETORNADO_CARTEIRA_COBRANCA FROM KORVA_FIN.TITULO_RECEBER T"
-                       " WHERE T.SEQUENCIAL_TITULO_RECEBER IN (SELECT A.SEQUENCIAL_TITULO_RECEBER"
-                       " FROM KORVA_FIN.ARQUIVO_RETORNO A WHERE A.SEQUENCIAL_RETORNO = :RETORNO)"
-                       " ORDER BY T.SEQUENCIAL_TITULO_RECEBER%1")
-                   .arg(postgres ? " FOR UPDATE" : ""));
-    q.bind("RETORNO", retorno).executa();
+    LeituraEmMassa q(
+        QString("SELECT T.SEQUENCIAL_TITULO_RECEBER, T.DATA_BAIXA, T.SEQUENCIAL_BORDERO,"
+                " T.RETORNADO_CARTEIRA_COBRANCA FROM KORVA_FIN.TITULO_RECEBER T"
+                " WHERE T.SEQUENCIAL_TITULO_RECEBER IN (SELECT A.SEQUENCIAL_TITULO_RECEBER"
+                " FROM KORVA_FIN.ARQUIVO_RETORNO A WHERE A.SEQUENCIAL_RETORNO = :RETORNO)"
+                " ORDER BY T.SEQUENCIAL_TITULO_RECEBER%1")
+            .arg(postgres ? " FOR UPDATE" : ""),
+        {{"RETORNO", retorno}});
     while (q.proxima()) titulos.insert(chave(q.valor(0)), q.registro());
 }
 
