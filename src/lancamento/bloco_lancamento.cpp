@@ -64,11 +64,13 @@ struct BlocoLancamento::Comandos {
               " USUARIO_RETORNO_CARTEIRA = " +
               kUsuario.arg(dialeto().usuario()) + ", DATA_RETORNO_CARTEIRA = " + dialeto().agora() +
               " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER"),
+          // Found through the title's index: by the return's, a line would walk every line
+          // of its return, and a long return would cost the square of its lines.
           situacao(
               lote,
               "UPDATE KORVA_FIN.ARQUIVO_RETORNO SET SITUACAO = :SITUACAO"
-              " WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO"
-              " AND SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER"),
+              " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER"
+              " AND SEQUENCIAL_RETORNO + 0 = :SEQUENCIAL_RETORNO"),
           instrucao(
               lote,
               "INSERT INTO KORVA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER,"
