@@ -89,14 +89,15 @@ struct Libpq {
     decltype(&PQtransactionStatus) transactionStatus = nullptr;
 
     static const Libpq* carrega() {
-        static const Libpq* const api = [] () -> const Libpq* {
+        static const Libpq* const api = []() -> const Libpq* {
             void* h = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
             if (!h) h = dlopen("libpq.so.5", RTLD_NOW);
             if (!h) return nullptr;
             static Libpq l;
             bool ok = true;
             auto f = [&](auto& destino, const char* nome) {
-                destino = reinterpret_cast<std::remove_reference_t<decltype(destino)>>(dlsym(h, nome));
+                destino =
+                    reinterpret_cast<std::remove_reference_t<decltype(destino)>>(dlsym(h, nome));
                 ok = ok && destino;
             };
             f(l.enterPipelineMode, "PQenterPipelineMode");
@@ -233,14 +234,15 @@ struct LotePg::Dados {
             }
             int ok;
             if (p.comando < 0) {
-                ok = pq->sendQueryParams(conexao, p.texto.constData(), 0, nullptr, nullptr,
-                                         nullptr, nullptr, 0);
+                ok = pq->sendQueryParams(conexao, p.texto.constData(), 0, nullptr, nullptr, nullptr,
+                                         nullptr, 0);
             } else {
                 Preparado& c = comandos[p.comando];
                 if (!c.noServidor && !preparando[p.comando]) {
                     if (pq->sendPrepare(conexao, c.nome.constData(), c.sql.constData(),
                                         static_cast<int>(c.parametros.size()), nullptr) != 1) {
-                        erroEnvio = ErroBanco(QString::fromUtf8(pq->errorMessage(conexao)).trimmed());
+                        erroEnvio =
+                            ErroBanco(QString::fromUtf8(pq->errorMessage(conexao)).trimmed());
                         break;
                     }
                     preparando[p.comando] = 1;
@@ -284,8 +286,8 @@ struct LotePg::Dados {
             pq->exitPipelineMode(conexao);
         }
         if (!sincronizou && !primeiro)
-            primeiro = ErroLote(ErroBanco(QString::fromUtf8(pq->errorMessage(conexao)).trimmed()),
-                                base);
+            primeiro =
+                ErroLote(ErroBanco(QString::fromUtf8(pq->errorMessage(conexao)).trimmed()), base);
         if (primeiro) throw *primeiro;
     }
 };

@@ -4,9 +4,9 @@
 // when the caller needs their outcome. libpq is loaded at run time, so a build or a machine
 // without it simply has no batch and the caller runs its statements one by one.
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
-#include <QHash>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -89,8 +89,8 @@ class ReservaSequencial {
   public:
     // quantos: how many values a refill may take (the lines still to go); at least one.
     // antes: sends the batch's queue before a refill (by default the batch itself).
-    ReservaSequencial(LotePg* lote, std::function<int()> quantos,
-                      std::function<void()> antes = {}, bool emTransacao = false);
+    ReservaSequencial(LotePg* lote, std::function<int()> quantos, std::function<void()> antes = {},
+                      bool emTransacao = false);
     ~ReservaSequencial();
     qlonglong proximo(const QString& sequencia);
     // Before the commit: SQLite's sequences go back to the last value used.

@@ -1,5 +1,6 @@
 #include "lancamento/processamento_retorno.h"
 
+#include <sqlite3.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -7,10 +8,9 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlResult>
-#include <sqlite3.h>
 #include <cmath>
 #include <optional>
 
@@ -96,7 +96,8 @@ class LeituraEmMassa {
                             q_.lastError().nativeErrorCode());
         };
         if (!q_.prepare(sql)) falha();
-        for (auto it = valores.begin(); it != valores.end(); ++it) q_.bindValue(":" + it.key(), *it);
+        for (auto it = valores.begin(); it != valores.end(); ++it)
+            q_.bindValue(":" + it.key(), *it);
         if (!q_.exec()) falha();
     }
 
@@ -453,7 +454,8 @@ class CacheSqlite {
             if (!q.exec("PRAGMA " + esquema + ".cache_size") || !q.next()) continue;
             const int atual = q.value(0).toInt();
             q.finish();
-            if (q.exec("PRAGMA " + esquema + ".cache_size = -65536")) anteriores_.append({esquema, atual});
+            if (q.exec("PRAGMA " + esquema + ".cache_size = -65536"))
+                anteriores_.append({esquema, atual});
         }
     }
     ~CacheSqlite() {
@@ -672,8 +674,8 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::executa() {
         auto falhou = [&](const Linha& l, const std::exception& erro) {
             ++r.rejeitadas;
             falhas.append({l.id, l.linha,
-                           l.obsImportacao.trimmed() + " Chave Tit(" + textoChave(l.titulo) +
-                               ")" + QString::fromUtf8(erro.what())});
+                           l.obsImportacao.trimmed() + " Chave Tit(" + textoChave(l.titulo) + ")" +
+                               QString::fromUtf8(erro.what())});
         };
         for (int i = 0; i < n; ++i) {
             const Linha& l = linhas[i];
