@@ -1,5 +1,6 @@
-// A processing run over 10,000 settlement lines, on SQLite and (with COBRANCA_TESTE_PG) on
-// PostgreSQL. Reports lines per second; the staging of each return is not timed.
+// A processing run over 10,000 settlement lines (COBRANCA_BENCH_LINHAS), on SQLite and (with
+// COBRANCA_TESTE_PG) on PostgreSQL. Reports lines per second; the staging of each return is
+// not timed. COBRANCA_BENCH_ITERACOES: runs per backend.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -12,7 +13,12 @@
 
 namespace {
 
-constexpr int kLinhas = 10000;
+int doAmbiente(const char* nome, int padrao) {
+    const int n = qEnvironmentVariableIntValue(nome);
+    return n > 0 ? n : padrao;
+}
+
+const int kLinhas = doAmbiente("COBRANCA_BENCH_LINHAS", 10000);
 
 void processaRetorno(benchmark::State& estado, const std::string& backend) {
     using namespace teste::processamento;
@@ -60,10 +66,10 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     for (const std::string& backend : teste::backends())
         benchmark::RegisterBenchmark(
-            ("processamento_10000_linhas/" + backend).c_str(),
+            ("processamento_" + std::to_string(kLinhas) + "_linhas/" + backend).c_str(),
             [backend](benchmark::State& s) { processaRetorno(s, backend); })
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(2)
+            ->Iterations(doAmbiente("COBRANCA_BENCH_ITERACOES", 2))
             ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -6,7 +6,7 @@ build="${COBRANCA_BUILD:-$raiz/build}"
 
 pacotes=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-base-dev-tools
          libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libgtest-dev libgmock-dev
-         libbenchmark-dev postgresql python3-xlrd qt6-translations-l10n)
+         libbenchmark-dev postgresql libpq-dev python3-xlrd qt6-translations-l10n)
 faltando=()
 for p in "${pacotes[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltando+=("$p")

@@ -2,6 +2,7 @@
 
 #include "frame/consulta.h"
 #include "frame/global_library.h"
+#include "frame/lote_pg.h"
 #include "frame/rotinas_banco.h"
 #include "lancamento/auxiliares.h"
 
@@ -24,55 +25,56 @@ QVariant nuloSe(bool condicao, const QVariant& valor) {
     return condicao ? QVariant() : valor;
 }
 
-qlonglong proximo(const char* sequencia) {
-    return static_cast<qlonglong>(ProximoSequencial(QString::fromLatin1(sequencia)));
-}
-
 }  // namespace
 
 struct BlocoLancamento::Comandos {
-    Comandos()
-        : nossoNumero(
-              "UPDATE KORVA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = :NOSSO_NUMERO"
-              " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER"
-              " AND (NUMERO_TITULO_BANCO IS NULL OR NUMERO_TITULO_BANCO = '.')"
-              " AND DATA_BAIXA IS NULL"),
+    explicit Comandos(LotePg* lote)
+        : nossoNumero(lote,
+                      "UPDATE KORVA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = :NOSSO_NUMERO"
+                      " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER"
+                      " AND (NUMERO_TITULO_BANCO IS NULL OR NUMERO_TITULO_BANCO = '.')"
+                      " AND DATA_BAIXA IS NULL"),
           // A title without a correspondent number receives the one the bank gave.
-          correspondente(
-              "UPDATE KORVA_FIN.TITULO_RECEBER"
-              " SET NOSSO_NUMERO_BCOCORRESPONDENTE = :NOSSO_NUMERO_BCOCORRESPONDENTE,"
-              " CARTEIRA_RETORNO_BANCO = :CARTEIRA_RETORNO_BANCO"
-              " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER"
-              " AND NOSSO_NUMERO_BCOCORRESPONDENTE IS NULL AND DATA_BAIXA IS NULL"),
+          correspondente(lote,
+                         "UPDATE KORVA_FIN.TITULO_RECEBER"
+                         " SET NOSSO_NUMERO_BCOCORRESPONDENTE = :NOSSO_NUMERO_BCOCORRESPONDENTE,"
+                         " CARTEIRA_RETORNO_BANCO = :CARTEIRA_RETORNO_BANCO"
+                         " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER"
+                         " AND NOSSO_NUMERO_BCOCORRESPONDENTE IS NULL AND DATA_BAIXA IS NULL"),
           // Without a number only a portfolio that differs from the stored one is written.
-          carteiraRetorno(
-              "UPDATE KORVA_FIN.TITULO_RECEBER"
-              " SET CARTEIRA_RETORNO_BANCO = :CARTEIRA_RETORNO_BANCO"
-              " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER"
-              " AND NOSSO_NUMERO_BCOCORRESPONDENTE IS NULL AND DATA_BAIXA IS NULL"
-              " AND CARTEIRA_RETORNO_BANCO <> :CARTEIRA_ATUAL"),
-          identificador(
-              "UPDATE KORVA_FIN.TITULO_RECEBER"
-              " SET IDENTIFICADOR_TITULO_BANCO = :IDENTIFICADOR_TITULO_BANCO"
-              " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER"
-              " AND IDENTIFICADOR_TITULO_BANCO IS NULL"),
-          retornaCarteira(
-              "UPDATE KORVA_FIN.TITULO_RECEBER"
-              " SET RETORNADO_CARTEIRA_COBRANCA = :RETORNA_TIT_CARTEIRA_COBRANCA,"
-              " USUARIO_RETORNO_CARTEIRA = " +
-              kUsuario.arg(dialeto().usuario()) + ", DATA_RETORNO_CARTEIRA = " + dialeto().agora() +
-              " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER"),
-          situacao(
-              "UPDATE KORVA_FIN.ARQUIVO_RETORNO SET SITUACAO = :SITUACAO"
-              " WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO"
-              " AND SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER"),
-          instrucao(
-              "INSERT INTO KORVA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER,"
-              " SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, DATA, USUARIO,"
-              " SEQUENCIAL_RETORNO, COMPLEMENTO, OBSERVACAO) VALUES (:ID,"
-              " :SEQUENCIAL_TITULO_RECEBER, :CODIGO_INSTRUCAO_COBRANCA, " +
-              dialeto().hoje() + ", :USUARIO, :SEQUENCIAL_RETORNO, :COMPLEMENTO, :OBSERVACAO)"),
+          carteiraRetorno(lote,
+                          "UPDATE KORVA_FIN.TITULO_RECEBER"
+                          " SET CARTEIRA_RETORNO_BANCO = :CARTEIRA_RETORNO_BANCO"
+                          " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER"
+                          " AND NOSSO_NUMERO_BCOCORRESPONDENTE IS NULL AND DATA_BAIXA IS NULL"
+                          " AND CARTEIRA_RETORNO_BANCO <> :CARTEIRA_ATUAL"),
+          identificador(lote,
+                        "UPDATE KORVA_FIN.TITULO_RECEBER"
+                        " SET IDENTIFICADOR_TITULO_BANCO = :IDENTIFICADOR_TITULO_BANCO"
+                        " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER"
+                        " AND IDENTIFICADOR_TITULO_BANCO IS NULL"),
+          retornaCarteira(lote,
+                          "UPDATE KORVA_FIN.TITULO_RECEBER"
+                          " SET RETORNADO_CARTEIRA_COBRANCA = :RETORNA_TIT_CARTEIRA_COBRANCA,"
+                          " USUARIO_RETORNO_CARTEIRA = " +
+                              kUsuario.arg(dialeto().usuario()) +
+                              ", DATA_RETORNO_CARTEIRA = " + dialeto().agora() +
+                              " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER"),
+          // Found through the title's index: by the return's, a line would walk every line
+          // of its return, and a long return would cost the square of its lines.
+          situacao(lote,
+                   "UPDATE KORVA_FIN.ARQUIVO_RETORNO SET SITUACAO = :SITUACAO"
+                   " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER"
+                   " AND SEQUENCIAL_RETORNO + 0 = :SEQUENCIAL_RETORNO"),
+          instrucao(lote,
+                    "INSERT INTO KORVA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER,"
+                    " SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, DATA, USUARIO,"
+                    " SEQUENCIAL_RETORNO, COMPLEMENTO, OBSERVACAO) VALUES (:ID,"
+                    " :SEQUENCIAL_TITULO_RECEBER, :CODIGO_INSTRUCAO_COBRANCA, " +
+                        dialeto().hoje() +
+                        ", :USUARIO, :SEQUENCIAL_RETORNO, :COMPLEMENTO, :OBSERVACAO)"),
           fatura(
+              lote,
               "INSERT INTO KORVA_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA,"
               " SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA, DATA, VALOR_BRUTO, VALOR_LIQUIDO,"
               " ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2, CONTA_ACRESCIMO1, CONTA_ACRESCIMO2,"
@@ -82,31 +84,37 @@ struct BlocoLancamento::Comandos {
               " :ACRESCIMO1, 0, :DESCONTO1, 0, :CONTA_ACRESCIMO1, NULL, :DATA_BASE,"
               " :CONTA_DESCONTO1, NULL)"),
           movimento(
+              lote,
               "INSERT INTO KORVA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, ORIGEM,"
               " CODIGO_HISTORICO, VALOR, SEQUENCIAL_CONTA_CORRENTE, DATA, DOCUMENTO,"
               " CODIGO_ESPECIE_MOVIMENTO, CODIGO_EMPRESA) VALUES (:ID, 'R', :CODIGO_HISTORICO,"
               " :VALOR, :SEQUENCIAL_CONTA_CORRENTE, :DATA, :DOCUMENTO,"
               " :CODIGO_ESPECIE_MOVIMENTO, :CODIGO_EMPRESA)"),
           recebimento(
+              lote,
               "INSERT INTO KORVA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO,"
               " SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_MOVIMENTO_BANCARIO, CODIGO_TIPO_BAIXA,"
               " DATA, VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1, CONTA_ACRESCIMO1, DESCONTO1,"
               " CONTA_DESCONTO1, USUARIO) VALUES (:ID, :SEQUENCIAL_TITULO_RECEBER,"
               " :SEQUENCIAL_MOVIMENTO_BANCARIO, :CODIGO_TIPO_BAIXA, :DATA, :VALOR_BRUTO,"
               " :VALOR_LIQUIDO, :ACRESCIMO1, :CONTA_ACRESCIMO1, :DESCONTO1, :CONTA_DESCONTO1, " +
-              kUsuario.arg(dialeto().usuario()) + ")"),
-          relacAbatimento(
-              "INSERT INTO KORVA_FIN.RELAC_ABATIMENTO_COBRANCA"
-              " (ID_RELAC_ABATIMENTO_COBRANCA, SEQUENCIAL_INSTRUCAO_RECEBER,"
-              " ID_RECEBIMENTO_TITULO) VALUES (:ID, :SEQUENCIAL_INSTRUCAO_RECEBER,"
-              " :ID_RECEBIMENTO_TITULO)") {}
+                  kUsuario.arg(dialeto().usuario()) + ")"),
+          relacAbatimento(lote,
+                          "INSERT INTO KORVA_FIN.RELAC_ABATIMENTO_COBRANCA"
+                          " (ID_RELAC_ABATIMENTO_COBRANCA, SEQUENCIAL_INSTRUCAO_RECEBER,"
+                          " ID_RECEBIMENTO_TITULO) VALUES (:ID, :SEQUENCIAL_INSTRUCAO_RECEBER,"
+                          " :ID_RECEBIMENTO_TITULO)") {}
 
-    Consulta nossoNumero, correspondente, carteiraRetorno, identificador, retornaCarteira, situacao,
-        instrucao, fatura, movimento, recebimento, relacAbatimento;
+    ComandoLote nossoNumero, correspondente, carteiraRetorno, identificador, retornaCarteira,
+        situacao, instrucao, fatura, movimento, recebimento, relacAbatimento;
 };
 
-BlocoLancamento::BlocoLancamento(const QDate& hoje)
-    : c_(std::make_unique<Comandos>()), hoje_(hoje), usuarioNumerico_(usuarioNumericoBanco()) {}
+BlocoLancamento::BlocoLancamento(const QDate& hoje, LotePg* lote, ReservaSequencial* reserva)
+    : c_(std::make_unique<Comandos>(lote)),
+      reservaPropria_(reserva ? nullptr : std::make_unique<ReservaSequencial>(nullptr, nullptr)),
+      reserva_(reserva ? reserva : reservaPropria_.get()),
+      hoje_(hoje),
+      usuarioNumerico_(usuarioNumericoBanco()) {}
 
 BlocoLancamento::~BlocoLancamento() = default;
 
@@ -115,6 +123,9 @@ QDate BlocoLancamento::dataValida(const QDate& d) {
 }
 
 LancamentoFeito BlocoLancamento::executa(const ParametrosLancamento& p) {
+    auto proximo = [this](const char* sequencia) {
+        return reserva_->proximo(QString::fromLatin1(sequencia));
+    };
     LancamentoFeito feito;
     const qlonglong titulo = p.sequencialTituloReceber;
 

@@ -9,6 +9,8 @@
 namespace cobranca {
 
 class Consulta;
+class LotePg;
+class ReservaSequencial;
 
 // Everything the posting block needs for one line. A fresh value is filled for every line:
 // nothing is inherited from the line before. Texts left empty count as missing (null).
@@ -69,11 +71,14 @@ struct LancamentoFeito {
 
 // The ledger writes of one return line, in their fixed order. The statements are prepared
 // once, on the session's connection, and executed for each line inside the caller's
-// transaction; a database error is raised to the caller, which fails the line.
+// transaction; a database error is raised to the caller, which fails the line. With a batch
+// the writes are only queued: the caller sends them and meets their errors there.
 class BlocoLancamento {
   public:
-    // hoje: the server's date, used when a line has neither date.
-    explicit BlocoLancamento(const QDate& hoje);
+    // hoje: the server's date, used when a line has neither date. lote, reserva: the
+    // caller's batch and sequence values, when it has them.
+    explicit BlocoLancamento(const QDate& hoje, LotePg* lote = nullptr,
+                             ReservaSequencial* reserva = nullptr);
     ~BlocoLancamento();
     BlocoLancamento(const BlocoLancamento&) = delete;
     BlocoLancamento& operator=(const BlocoLancamento&) = delete;
@@ -86,6 +91,8 @@ class BlocoLancamento {
   private:
     struct Comandos;
     std::unique_ptr<Comandos> c_;
+    std::unique_ptr<ReservaSequencial> reservaPropria_;
+    ReservaSequencial* reserva_;
     QDate hoje_;
     QVariant usuarioNumerico_;
 };

@@ -1,18 +1,23 @@
 #include "lancamento/processamento_retorno.h"
 
+#include <sqlite3.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <cmath>
 #include <optional>
 
 #include "frame/consulta.h"
 #include "frame/erro.h"
 #include "frame/global_library.h"
+#include "frame/lote_pg.h"
 #include "frame/mensagem.h"
 #include "frame/rotinas_banco.h"
 #include "lancamento/auxiliares.h"
@@ -79,7 +84,76 @@ QVariant nuloSeVazio(const QVariant& v) {
     return v.isNull() ? QVariant() : v;
 }
 
-Linha leLinha(Consulta& q) {
+// Many rows of one statement, mapped as a Consulta maps them, with each column's type worked
+// out once for the statement instead of once per value.
+class LeituraEmMassa {
+  public:
+    LeituraEmMassa(const QString& sql, const QVariantMap& valores) : q_(conexao()) {
+        q_.setForwardOnly(true);
+        auto falha = [this] {
+            const QString texto = q_.lastError().databaseText().trimmed();
+            throw ErroBanco(texto.isEmpty() ? q_.lastError().text().trimmed() : texto,
+                            q_.lastError().nativeErrorCode());
+        };
+        if (!q_.prepare(sql)) falha();
+        for (auto it = valores.begin(); it != valores.end(); ++it)
+            q_.bindValue(":" + it.key(), *it);
+        if (!q_.exec()) falha();
+    }
+
+    bool proxima() {
+        if (!q_.next()) return false;
+        if (tipos_.isEmpty()) tipos();
+        return true;
+    }
+    QVariant valor(int i) const { return mapeiaTipo(q_.value(i), tipos_.value(i)); }
+    QSqlRecord registro() const {
+        QSqlRecord r = modelo_;
+        for (int i = 0; i < r.count(); ++i) r.setValue(i, valor(i));
+        return r;
+    }
+
+  private:
+    void tipos() {
+        modelo_ = q_.record();
+        const int n = modelo_.count();
+        const QVariant h = q_.result()->handle();
+        sqlite3_stmt* stmt = h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0
+                                 ? *static_cast<sqlite3_stmt* const*>(h.constData())
+                                 : nullptr;
+        for (int i = 0; i < n; ++i) {
+            QString tipo;
+            if (stmt) {
+                if (const char* decl = sqlite3_column_decltype(stmt, i))
+                    tipo = QString::fromUtf8(decl);
+            } else if (dialeto().tipo() == Dialeto::Tipo::PostgreSQL) {
+                switch (modelo_.field(i).metaType().id()) {
+                    case QMetaType::QDate:
+                    case QMetaType::QDateTime:
+                        tipo = QStringLiteral("TIMESTAMP");
+                        break;
+                    case QMetaType::Double:
+                        tipo = QStringLiteral("DOUBLE");
+                        break;
+                    case QMetaType::Int:
+                    case QMetaType::LongLong:
+                        tipo = QStringLiteral("INTEGER");
+                        break;
+                    default:
+                        break;
+                }
+            }
+            tipos_.append(tipo);
+        }
+    }
+
+    QSqlQuery q_;
+    QStringList tipos_;
+    QSqlRecord modelo_;
+};
+
+template <typename Leitura>
+Linha leLinha(Leitura& q) {
     int i = 0;
     auto v = [&]() { return q.valor(i++); };
     Linha l;
@@ -129,12 +203,6 @@ struct RunInterrompida : Erro {
     using Erro::Erro;
 };
 
-// A database statement that cannot be prepared on PostgreSQL (savepoints), run as it stands.
-void executaDireto(const QString& sql) {
-    QSqlQuery q(conexao());
-    if (!q.exec(sql)) throw ErroBanco(q.lastError().databaseText().trimmed());
-}
-
 QString textoChave(qlonglong k) {
     return QString::number(k);
 }
@@ -181,6 +249,9 @@ class VarianteProcessamento {
     virtual void completa(const Linha& l, const QSqlRecord& titulo, ParametrosLancamento& p) = 0;
     // Inside the commit, after the lines are marked.
     virtual void marcaProcessado(qlonglong retorno) = 0;
+
+    // Called before each of its statements during a line (queued writes go out first).
+    std::function<void()> antesDeConsultar;
 };
 
 // The bank's return file: lines may be excluded, the bank's occurrence becomes an instruction
@@ -266,6 +337,7 @@ class VarianteArquivo final : public VarianteProcessamento {
         const int codigo = inteiro(ocorrencia);
         auto it = instrucaoPorOcorrencia_.constFind(codigo);
         if (it != instrucaoPorOcorrencia_.constEnd()) return *it;
+        if (antesDeConsultar) antesDeConsultar();
         qInstrucaoBanco_->bind("BANCO", banco_).bind("OCORRENCIA", codigo);
         const QVariant v = qInstrucaoBanco_->valorUnico();
         const QVariant instrucao = v.isNull() ? QVariant(-1) : QVariant(inteiro(v));
@@ -310,6 +382,8 @@ class VarianteWebService final : public VarianteProcessamento {
     }
 
     void ajusta(Linha& l) override {
+        // Every line of the service reads the ledger: queued writes go out first.
+        if (antesDeConsultar) antesDeConsultar();
         if (l.titulo <= 0) return;
         // The title lookup of the import, with the line's account as posting and original account.
         const qint64 contaLinha = chave(l.conta);
@@ -370,6 +444,31 @@ std::unique_ptr<VarianteProcessamento> varianteDaConta(const QString& tipoRemess
 
 }  // namespace
 
+// A run writes more pages than SQLite's default cache holds: spilling them mid-transaction
+// costs a journal sync each time. The files' caches are widened for the run only.
+class CacheSqlite {
+  public:
+    void amplia() {
+        for (const QString& esquema : esquemasHost()) {
+            QSqlQuery q(conexao());
+            if (!q.exec("PRAGMA " + esquema + ".cache_size") || !q.next()) continue;
+            const int atual = q.value(0).toInt();
+            q.finish();
+            if (q.exec("PRAGMA " + esquema + ".cache_size = -65536"))
+                anteriores_.append({esquema, atual});
+        }
+    }
+    ~CacheSqlite() {
+        for (const auto& [esquema, valor] : anteriores_) {
+            QSqlQuery q(conexao());
+            q.exec("PRAGMA " + esquema + ".cache_size = " + QString::number(valor));
+        }
+    }
+
+  private:
+    QList<QPair<QString, int>> anteriores_;
+};
+
 struct ProcessamentoRetorno::Execucao : Caixas {
     ResultadoProcessamento r;
 
@@ -390,11 +489,31 @@ struct ProcessamentoRetorno::Execucao : Caixas {
     RegrasTipoBaixa regras;  // the complement check here, the borderô rules in the file variant
     std::unique_ptr<VarianteProcessamento> variante;  // chosen once, from the account
 
-    // Prepared for the run.
+    // Prepared for the run. On PostgreSQL a line's writes are queued in the batch and go out
+    // together with its savepoint and release, in one round trip.
     QDate hoje;
+    std::unique_ptr<LotePg> lote;
+    CacheSqlite cacheSqlite;
+    // Lines whose statements are queued or sent but not yet known to have gone through: where
+    // each one's statements start, and what it added to the receipts.
+    struct LinhaEmVoo {
+        int indice;
+        qint64 inicio;
+        qsizetype recebimentos;
+    };
+    static constexpr std::size_t kLinhasPorLote = 64;
+    std::vector<LinhaEmVoo> emVoo;
+    int restantes = 0;  // lines still to go, for the sequence reserve
+    std::unique_ptr<ReservaSequencial> reserva;
     std::unique_ptr<BlocoLancamento> bloco;
-    std::unique_ptr<Consulta> qTitulo, qContaBaixa, qItem;
+    std::unique_ptr<Consulta> qTitulo, qContaBaixa;
+    std::unique_ptr<Consulta> qSavepoint, qRelease, qRollbackTo;  // SQLite prepares them
+    std::unique_ptr<ComandoLote> qItem;
     QHash<qlonglong, bool> contaBaixaCredito;
+    // The run's titles as read under its lock; a title a line already went through is read
+    // again, as that line left it.
+    QHash<qlonglong, QSqlRecord> titulos;
+    QSet<qlonglong> titulosTocados;
 
     explicit Execucao(const OpcoesProcessamento& o) : Caixas{o}, retorno(o.sequencialRetorno) {}
 
@@ -413,6 +532,12 @@ struct ProcessamentoRetorno::Execucao : Caixas {
     std::optional<QString> confereArquivo();
     void travaTitulos();
     void preparaComandos();
+    void antesDeConsultar();
+    void abreSavepoint();
+    void fechaSavepoint();
+    void voltaSavepoint();
+    void desfazLinha(qint64 inicio, qsizetype recebimentos);
+    void confirma();
     void processaLinha(Linha l);
     void gravaItem(const Linha& l, const QString& motivo, int liquidado);
     bool baixaNaDataCredito(const QVariant& conta);
@@ -534,51 +659,96 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::executa() {
         std::vector<Linha> linhas;
         linhas.reserve(total);
         {
-            Consulta ql(
+            LeituraEmMassa ql(
                 QString("SELECT %1 FROM KORVA_FIN.ARQUIVO_RETORNO"
                         " WHERE SEQUENCIAL_RETORNO = :RETORNO ORDER BY LINHA, ID_ARQUIVO_RETORNO")
-                    .arg(kColunasLinha));
-            ql.bind("RETORNO", retorno).executa();
+                    .arg(kColunasLinha),
+                {{"RETORNO", retorno}});
             while (ql.proxima()) linhas.push_back(leLinha(ql));
         }
         preparaComandos();
 
         QList<ResultadoProcessamento::Rejeicao> falhas;
         const int n = static_cast<int>(linhas.size());
+        int avisadas = 0;
+        auto falhou = [&](const Linha& l, const std::exception& erro) {
+            ++r.rejeitadas;
+            falhas.append({l.id, l.linha,
+                           l.obsImportacao.trimmed() + " Chave Tit(" + textoChave(l.titulo) + ")" +
+                               QString::fromUtf8(erro.what())});
+        };
         for (int i = 0; i < n; ++i) {
             const Linha& l = linhas[i];
-            if (variante->excluiLinhas() && l.excluido != 0) {
-                ++r.ignoradas;
-                if (l.titulo > 0) gravaItem(l, QStringLiteral("Linha Ignorada"), 0);
-            } else {
-                // Each line in a savepoint: a failed statement must not spoil the lines after it.
-                executaDireto("SAVEPOINT LINHA_RETORNO");
-                try {
-                    processaLinha(l);
-                    executaDireto("RELEASE SAVEPOINT LINHA_RETORNO");
-                    ++r.processadas;
-                } catch (const RunInterrompida& erro) {
-                    sessao->desfazTransacao();
-                    caixa(erro.mensagem(), kTituloErro, QMessageBox::Critical, QMessageBox::Ok);
-                    r.processadas = 0;
-                    r.recebimentos.clear();
-                    return termina(Situacao::Interrompido, erro.mensagem());
-                } catch (const std::exception& erro) {
-                    executaDireto("ROLLBACK TO SAVEPOINT LINHA_RETORNO");
-                    executaDireto("RELEASE SAVEPOINT LINHA_RETORNO");
-                    ++r.rejeitadas;
-                    falhas.append({l.id, l.linha,
-                                   l.obsImportacao.trimmed() + " Chave Tit(" +
-                                       textoChave(l.titulo) + ")" +
-                                       QString::fromUtf8(erro.what())});
+            restantes = n - i;
+            try {
+                if (variante->excluiLinhas() && l.excluido != 0) {
+                    // Outside any line's savepoint, as it always was: the lines before go first.
+                    confirma();
+                    ++r.ignoradas;
+                    if (l.titulo > 0) {
+                        gravaItem(l, QStringLiteral("Linha Ignorada"), 0);
+                        confirma();
+                    }
+                } else {
+                    // Each line in a savepoint: a failed statement must not spoil the lines
+                    // after it.
+                    const qint64 inicio = lote ? lote->proximoItem() : 0;
+                    const qsizetype recebimentos = r.recebimentos.size();
+                    abreSavepoint();
+                    try {
+                        processaLinha(l);
+                        fechaSavepoint();
+                        if (lote)
+                            emVoo.push_back({i, inicio, recebimentos});
+                        else
+                            ++r.processadas;
+                    } catch (const RunInterrompida&) {
+                        throw;
+                    } catch (const ErroLote& erro) {
+                        // Failed before this line: that line is undone and the batch redone.
+                        if (erro.item() < inicio) throw;
+                        // Everything sent before this line's statements went through.
+                        r.processadas += static_cast<int>(emVoo.size());
+                        emVoo.clear();
+                        desfazLinha(inicio, recebimentos);
+                        falhou(l, erro);
+                    } catch (const std::exception& erro) {
+                        desfazLinha(inicio, recebimentos);
+                        falhou(l, erro);
+                    }
                 }
+                if (emVoo.size() >= kLinhasPorLote || i == n - 1) confirma();
+            } catch (const RunInterrompida& erro) {
+                if (lote) lote->descarta();
+                sessao->desfazTransacao();
+                caixa(erro.mensagem(), kTituloErro, QMessageBox::Critical, QMessageBox::Ok);
+                r.processadas = 0;
+                r.recebimentos.clear();
+                return termina(Situacao::Interrompido, erro.mensagem());
+            } catch (const ErroLote& erro) {
+                // A line of the batch failed on the server: the lines before it went through,
+                // it is undone, and the lines after it (which did not run) are done again.
+                if (emVoo.empty() || erro.item() < emVoo.front().inicio)
+                    throw ErroBanco(erro.mensagem(), erro.codigo());
+                std::size_t k = 0;
+                while (k + 1 < emVoo.size() && emVoo[k + 1].inicio <= erro.item()) ++k;
+                const LinhaEmVoo falha = emVoo[k];
+                r.processadas += static_cast<int>(k);
+                emVoo.clear();
+                r.recebimentos.resize(falha.recebimentos);
+                lote->descarta();
+                voltaSavepoint();
+                falhou(linhas[falha.indice], erro);
+                i = falha.indice;
+                continue;
             }
-            progresso(i + 1, n);
+            if (i + 1 > avisadas) progresso(avisadas = i + 1, n);
         }
 
         if (falhas.isEmpty()) return conclui();
         return rejeita(falhas);
     } catch (const std::exception& erro) {
+        if (lote) lote->descarta();
         if (sessao && sessao->emTransacao()) sessao->desfazTransacao();
         const QString m = QString::fromUtf8(erro.what()) +
                           "\nProblemas ao executar processo.\n"
@@ -660,27 +830,100 @@ void ProcessamentoRetorno::Execucao::travaTitulos() {
     // Another run (of another return) may be settling the same titles: they are locked here,
     // in key order so that two runs never wait on each other, and each line then reads the
     // title as that run left it. SQLite's immediate transaction already serialises the runs.
-    if (dialeto().tipo() != Dialeto::Tipo::PostgreSQL) return;
-    Consulta(
-        "SELECT T.SEQUENCIAL_TITULO_RECEBER FROM KORVA_FIN.TITULO_RECEBER T"
-        " WHERE T.SEQUENCIAL_TITULO_RECEBER IN (SELECT A.SEQUENCIAL_TITULO_RECEBER"
-        " FROM KORVA_FIN.ARQUIVO_RETORNO A WHERE A.SEQUENCIAL_RETORNO = :RETORNO)"
-        " ORDER BY T.SEQUENCIAL_TITULO_RECEBER FOR UPDATE")
-        .bind("RETORNO", retorno)
-        .executa();
+    // The same read keeps what the lines need of their titles.
+    const bool postgres = dialeto().tipo() == Dialeto::Tipo::PostgreSQL;
+    LeituraEmMassa q(
+        QString("SELECT T.SEQUENCIAL_TITULO_RECEBER, T.DATA_BAIXA, T.SEQUENCIAL_BORDERO,"
+                " T.RETORNADO_CARTEIRA_COBRANCA FROM KORVA_FIN.TITULO_RECEBER T"
+                " WHERE T.SEQUENCIAL_TITULO_RECEBER IN (SELECT A.SEQUENCIAL_TITULO_RECEBER"
+                " FROM KORVA_FIN.ARQUIVO_RETORNO A WHERE A.SEQUENCIAL_RETORNO = :RETORNO)"
+                " ORDER BY T.SEQUENCIAL_TITULO_RECEBER%1")
+            .arg(postgres ? " FOR UPDATE" : ""),
+        {{"RETORNO", retorno}});
+    while (q.proxima()) titulos.insert(chave(q.valor(0)), q.registro());
+}
+
+void ProcessamentoRetorno::Execucao::antesDeConsultar() {
+    if (lote && lote->pendente()) confirma();
+}
+
+void ProcessamentoRetorno::Execucao::confirma() {
+    if (!lote) return;
+    lote->descarrega();
+    r.processadas += static_cast<int>(emVoo.size());
+    emVoo.clear();
+}
+
+void ProcessamentoRetorno::Execucao::abreSavepoint() {
+    if (!lote) {
+        qSavepoint->executa();
+        return;
+    }
+    lote->enviaTexto("SAVEPOINT LINHA_RETORNO");
+}
+
+void ProcessamentoRetorno::Execucao::fechaSavepoint() {
+    if (!lote) {
+        qRelease->executa();
+        return;
+    }
+    lote->enviaTexto("RELEASE SAVEPOINT LINHA_RETORNO");
+}
+
+void ProcessamentoRetorno::Execucao::voltaSavepoint() {
+    if (!lote) {
+        qRollbackTo->executa();
+        qRelease->executa();
+        return;
+    }
+    lote->enviaTexto("ROLLBACK TO SAVEPOINT LINHA_RETORNO");
+    lote->enviaTexto("RELEASE SAVEPOINT LINHA_RETORNO");
+    try {
+        lote->descarrega();
+    } catch (const ErroBanco& e) {
+        // Not a line's failure: the run cannot go on.
+        throw ErroBanco(e.mensagem(), e.codigo());
+    }
+}
+
+void ProcessamentoRetorno::Execucao::desfazLinha(qint64 inicio, qsizetype recebimentos) {
+    r.recebimentos.resize(recebimentos);
+    if (!lote) return voltaSavepoint();
+    if (inicio < lote->enviados()) {
+        // Its savepoint reached the server, and so did every line before it.
+        lote->descarta();
+        voltaSavepoint();
+        return;
+    }
+    // Nothing of the line was sent: its statements are dropped, the lines before it go out
+    // (and the run learns whether they went through before this failure is counted).
+    lote->descarta(inicio);
+    confirma();
 }
 
 void ProcessamentoRetorno::Execucao::preparaComandos() {
     hoje = dataDe(Consulta("SELECT " + dialeto().hoje() + " AS HOJE").valorUnico());
     if (!hoje.isValid()) hoje = QDate::currentDate();
-    bloco = std::make_unique<BlocoLancamento>(hoje);
+    lote = LotePg::abre(conexao());
+    reserva = std::make_unique<ReservaSequencial>(
+        lote.get(), [this] { return restantes; }, [this] { antesDeConsultar(); }, true);
+    if (!lote) {
+        cacheSqlite.amplia();
+        qSavepoint = std::make_unique<Consulta>("SAVEPOINT LINHA_RETORNO");
+        qRelease = std::make_unique<Consulta>("RELEASE SAVEPOINT LINHA_RETORNO");
+        qRollbackTo = std::make_unique<Consulta>("ROLLBACK TO SAVEPOINT LINHA_RETORNO");
+    }
+    bloco = std::make_unique<BlocoLancamento>(hoje, lote.get(), reserva.get());
+    regras.antesDeConsultar = [this] { antesDeConsultar(); };
+    variante->antesDeConsultar = [this] { antesDeConsultar(); };
     qTitulo = std::make_unique<Consulta>(
         "SELECT DATA_BAIXA, SEQUENCIAL_BORDERO, RETORNADO_CARTEIRA_COBRANCA"
         " FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO");
     qContaBaixa = std::make_unique<Consulta>(
         "SELECT RETORNO_DATA_BAIXA_TITULO FROM KORVA_FIN.CONTA_CORRENTE"
         " WHERE SEQUENCIAL_CONTA_CORRENTE = :CONTA");
-    qItem = std::make_unique<Consulta>(
+    qItem = std::make_unique<ComandoLote>(
+        lote.get(),
         "INSERT INTO KORVA_FIN.LOG_RETORNO_ITEM (ID_LOG_RETORNO_ITEM, ID_LOG_RETORNO,"
         " SEQUENCIAL_TITULO_RECEBER, CODIGO_OCORRENCIA, DESCRICAO_OCORRENCIA, DATA_VENCIMENTO,"
         " DATA_LIQUIDACAO, ACRESCIMO, DESCONTO, VALOR_TITULO, VALOR_PAGO, MOTIVO, LIQUIDADO,"
@@ -694,6 +937,7 @@ bool ProcessamentoRetorno::Execucao::baixaNaDataCredito(const QVariant& contaLin
     const qlonglong k = chave(contaLinha);
     auto it = contaBaixaCredito.constFind(k);
     if (it != contaBaixaCredito.constEnd()) return *it;
+    antesDeConsultar();
     qContaBaixa->bind("CONTA", k);
     const bool credito = qContaBaixa->valorUnico().toString().trimmed() == QLatin1String("C");
     contaBaixaCredito.insert(k, credito);
@@ -705,7 +949,7 @@ void ProcessamentoRetorno::Execucao::gravaItem(const Linha& l, const QString& mo
     double desconto = tipoDesconto == QLatin1String("P") ? 0.0 : l.valorDesconto;
     if (desconto < 0) desconto = 0;
     const QDate liquidacao = baixaNaDataCredito(l.conta) ? l.dataCredito : l.dataMovimento;
-    qItem->bind("ID", static_cast<qlonglong>(ProximoSequencial("KORVA_FIN.SQ_LOG_RETORNO_ITEM")))
+    qItem->bind("ID", reserva->proximo(QStringLiteral("KORVA_FIN.SQ_LOG_RETORNO_ITEM")))
         .bind("LOG", logRetorno)
         .bind("TITULO", l.titulo)
         .bind("OCORRENCIA", l.codigoOcorrencia)
@@ -726,8 +970,15 @@ void ProcessamentoRetorno::Execucao::gravaItem(const Linha& l, const QString& mo
 void ProcessamentoRetorno::Execucao::processaLinha(Linha l) {
     variante->ajusta(l);
 
-    qTitulo->bind("TITULO", l.titulo);
-    const QSqlRecord titulo = primeiraLinha(*qTitulo);
+    QSqlRecord titulo;
+    if (titulosTocados.contains(l.titulo)) {
+        antesDeConsultar();
+        qTitulo->bind("TITULO", l.titulo);
+        titulo = primeiraLinha(*qTitulo);
+    } else {
+        titulo = titulos.value(l.titulo);
+        titulosTocados.insert(l.titulo);
+    }
     const bool existe = !titulo.isEmpty();
 
     ParametrosLancamento p;
@@ -851,6 +1102,7 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::conclui() {
                         .arg(variante->excluiLinhas() ? " AND COALESCE(EXCLUIDO, 0) = 0" : ""));
     linhas.bind("RETORNO", retorno).executa();
     variante->marcaProcessado(retorno);
+    reserva->devolve();
 
     // The file goes into the return with the same commit; it is renamed only once that holds.
     const bool comArquivo =

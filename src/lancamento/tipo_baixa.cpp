@@ -22,7 +22,9 @@ int inteiro(const QVariant& v) {
     return ok ? n : static_cast<int>(v.toDouble());
 }
 
-Consulta& prepara(std::unique_ptr<Consulta>& q, const QString& sql) {
+Consulta& prepara(const std::function<void()>& antes, std::unique_ptr<Consulta>& q,
+                  const QString& sql) {
+    if (antes) antes();
     if (!q) q = std::make_unique<Consulta>(sql);
     return *q;
 }
@@ -36,7 +38,7 @@ BaixaBordero RegrasTipoBaixa::tipoBaixaBordero(const TituloBordero& t) {
     BaixaBordero resultado;
     if (t.sequencialBordero <= 0) return resultado;
     Consulta& qb =
-        prepara(bordero_,
+        prepara(antesDeConsultar, bordero_,
                 "SELECT B.CODIGO_FACTORING, B.CODIGO_BANCO, F.RAZAO_SOCIAL, K.NOME"
                 " FROM KORVA_FIN.BORDERO B"
                 " LEFT JOIN KORVA_FIN.FACTORING F ON F.CODIGO_FACTORING = B.CODIGO_FACTORING"
@@ -50,7 +52,7 @@ BaixaBordero RegrasTipoBaixa::tipoBaixaBordero(const TituloBordero& t) {
     int tipo = 0;
     if (!b.value("CODIGO_FACTORING").isNull()) {
         Consulta& qd =
-            prepara(descontoFactoring_,
+            prepara(antesDeConsultar, descontoFactoring_,
                     "SELECT D.TIPO_BAIXA FROM KORVA_FIN.DESCONTO_DUPLICATA_FACTORING D"
                     " JOIN KORVA_FIN.PARAMETROS P ON P.ID_PARAMETRO = D.ID_PARAMETRO"
                     " WHERE P.CODIGO_EMPRESA = :EMPRESA AND D.CODIGO_FACTORING = :FACTORING"
@@ -60,7 +62,7 @@ BaixaBordero RegrasTipoBaixa::tipoBaixaBordero(const TituloBordero& t) {
         if (!d.isEmpty() && !d.value(0).isNull()) {
             tipo = inteiro(d.value(0));
         } else {
-            Consulta& qp = prepara(parametros_,
+            Consulta& qp = prepara(antesDeConsultar, parametros_,
                                    "SELECT TIPO_BAIXA_DESCONTO_DUPLICATA FROM KORVA_FIN.PARAMETROS"
                                    " WHERE CODIGO_EMPRESA = :EMPRESA");
             qp.bind("EMPRESA", t.codigoEmpresa);
@@ -76,7 +78,7 @@ BaixaBordero RegrasTipoBaixa::tipoBaixaBordero(const TituloBordero& t) {
                 "Por favor, verifique!");
     } else if (!b.value("CODIGO_BANCO").isNull()) {
         Consulta& qc = prepara(
-            contaRetorno_,
+            antesDeConsultar, contaRetorno_,
             "SELECT CODIGO_TIPO_BAIXA FROM " +
                 dialeto().tabelaRotina("KORVA_FIN.PKG_CONTA_CORRENTE.PPL_CONTA_CORRENTE_RETORNO",
                                        ":CONTA, :TITULO, :CARTEIRA"));
@@ -101,7 +103,7 @@ BaixaBordero RegrasTipoBaixa::tipoBaixaBordero(const TituloBordero& t) {
     if (t.retornadoCarteiraCobranca == 1) {
         resultado.insereRecebimentoFatura = 0;
     } else {
-        Consulta& qt = prepara(tipoBaixaFatura_,
+        Consulta& qt = prepara(antesDeConsultar, tipoBaixaFatura_,
                                "SELECT COUNT(*) FROM KORVA_FIN.TIPO_BAIXA"
                                " WHERE TIPO = 'N' AND CODIGO_TIPO_BAIXA = :TIPO");
         qt.bind("TIPO", tipo);
@@ -114,7 +116,7 @@ int RegrasTipoBaixa::retornaTitCarteiraCobranca(const QVariant& instrucao,
                                                 const QVariant& tipoCobranca1,
                                                 const QVariant& tipoCobranca2) {
     Consulta& q =
-        prepara(instrucaoBanco_,
+        prepara(antesDeConsultar, instrucaoBanco_,
                 "SELECT RETORNA_TIT_CARTEIRA_COBRANCA, TIPO_COBRANCA1, TIPO_COBRANCA2"
                 " FROM KORVA_FIN.INSTRUCAO_BANCO WHERE CODIGO_INSTRUCAO_COBRANCA = :INSTRUCAO"
                 " ORDER BY ID_INSTRUCAO_BANCO");
@@ -130,12 +132,18 @@ int RegrasTipoBaixa::retornaTitCarteiraCobranca(const QVariant& instrucao,
 }
 
 QChar RegrasTipoBaixa::tipoComplemento(const QVariant& instrucao) {
-    Consulta& q = prepara(instrucaoCobranca_,
+    // The instruction table does not change during a run: one look-up per instruction.
+    const QString chave = instrucao.toString();
+    auto it = tipoComplemento_.constFind(chave);
+    if (it != tipoComplemento_.constEnd()) return *it;
+    Consulta& q = prepara(antesDeConsultar, instrucaoCobranca_,
                           "SELECT TIPO_COMPLEMENTO FROM KORVA_FIN.INSTRUCAO_COBRANCA"
                           " WHERE CODIGO_INSTRUCAO_COBRANCA = :INSTRUCAO");
     q.bind("INSTRUCAO", instrucao);
     const QString tipo = q.valorUnico().toString().trimmed();
-    return tipo.isEmpty() ? QChar() : tipo.at(0);
+    const QChar c = tipo.isEmpty() ? QChar() : tipo.at(0);
+    tipoComplemento_.insert(chave, c);
+    return c;
 }
 
 bool RegrasTipoBaixa::complementoValido(const QVariant& instrucao, const QVariant& complemento) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QChar>
+#include <QHash>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace cobranca {
@@ -48,11 +50,15 @@ class RegrasTipoBaixa {
     // false when the instruction expects a date or a number that the complement is not.
     bool complementoValido(const QVariant& instrucao, const QVariant& complemento);
 
+    // Called before each statement of the rules (a caller with queued writes sends them).
+    std::function<void()> antesDeConsultar;
+
   private:
     QChar tipoComplemento(const QVariant& instrucao);
 
     std::unique_ptr<Consulta> bordero_, descontoFactoring_, parametros_, contaRetorno_,
         tipoBaixaFatura_, instrucaoBanco_, instrucaoCobranca_;
+    QHash<QString, QChar> tipoComplemento_;
 };
 
 // The conversion the database would try on a complement: 'D' a date as dd/mm/yyyy, 'N' a

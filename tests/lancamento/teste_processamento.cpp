@@ -221,6 +221,66 @@ TEST_P(Processamento, UmaLinhaComFalhaEntreDez) {
               10);
 }
 
+// Failures spread over more lines than the server is sent at a time: each failing line is
+// reported once, with its own message, and the lines between them still count as they would.
+TEST_P(Processamento, FalhasEmVariasLinhasDeUmRetornoLongo) {
+    const QList<int> falham{3, 7, 64, 65, 130};
+    {
+        Transacao t;
+        cadastroBasico();
+        retorno(1);
+        for (int i = 1; i <= 140; ++i) {
+            titulo(1000 + i, 100.0);
+            linha(1, i, 1000 + i,
+                  falham.contains(i) ? QVariantMap{{"SEQUENCIAL_CONTA_CORRENTE", QVariant()},
+                                                   {"OBS_IMPORTACAO", QString("Falha %1").arg(i)}}
+                                     : QVariantMap{});
+        }
+        t.confirma();
+    }
+    const ResultadoProcessamento r = processa(1);
+    ASSERT_EQ(r.situacao, Situacao::Inconsistente);
+    EXPECT_EQ(r.rejeitadas, falham.size());
+    EXPECT_EQ(r.processadas, 0);
+    EXPECT_TRUE(r.recebimentos.isEmpty());
+    EXPECT_EQ(lancamentos(), 0);
+    ASSERT_EQ(r.rejeicoes.size(), falham.size());
+    for (int k = 0; k < falham.size(); ++k) {
+        EXPECT_EQ(r.rejeicoes[k].linha, falham[k]);
+        EXPECT_TRUE(r.rejeicoes[k].mensagem.startsWith(
+            QString("Falha %1 Chave Tit(%2)").arg(falham[k]).arg(1000 + falham[k])))
+            << r.rejeicoes[k].mensagem.toStdString();
+    }
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO_ERRO"), falham.size());
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.ARQUIVO_RETORNO WHERE REJEITADO = 1"),
+              falham.size());
+    EXPECT_EQ(progresso.last(), qMakePair(140, 140));
+
+    // Corrected (the last line left aside), every other line is booked once.
+    executa("UPDATE KORVA_FIN.ARQUIVO_RETORNO SET SEQUENCIAL_CONTA_CORRENTE = 10");
+    executa("UPDATE KORVA_FIN.ARQUIVO_RETORNO SET EXCLUIDO = 1 WHERE LINHA = 140");
+    const ResultadoProcessamento feito = processa(1);
+    ASSERT_EQ(feito.situacao, Situacao::Concluido);
+    EXPECT_EQ(feito.processadas, 139);
+    EXPECT_EQ(feito.ignoradas, 1);
+    EXPECT_EQ(feito.recebimentos.size(), 139);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.RECEBIMENTO_TITULO"), 139);
+    EXPECT_EQ(conta("SELECT COUNT(DISTINCT SEQUENCIAL_TITULO_RECEBER) FROM "
+                    "KORVA_FIN.RECEBIMENTO_TITULO"),
+              139);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO_ITEM WHERE LIQUIDADO = 1"), 139);
+    // The receipts' numbers follow one another; on SQLite, whose sequences are rows of the
+    // run's transaction, the sequence goes on right after the last one.
+    const qlonglong menor =
+        valor("SELECT MIN(ID_RECEBIMENTO_TITULO) FROM KORVA_FIN.RECEBIMENTO_TITULO").toLongLong();
+    const qlonglong maior =
+        valor("SELECT MAX(ID_RECEBIMENTO_TITULO) FROM KORVA_FIN.RECEBIMENTO_TITULO").toLongLong();
+    EXPECT_EQ(maior - menor + 1, 139);
+    if (dialeto().tipo() == Dialeto::Tipo::SQLite)
+        EXPECT_EQ(static_cast<qlonglong>(ProximoSequencial("KORVA_FIN.SQ_RECEB_TITULO")),
+                  maior + 1);
+}
+
 TEST_P(Processamento, TituloInexistenteFalhaALinha) {
     cadastroBasico();
     retorno(1);
