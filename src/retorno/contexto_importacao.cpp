@@ -14,6 +14,7 @@
 #include "frame/erro.h"
 #include "frame/formatacao.h"
 #include "frame/global_library.h"
+#include "frame/lote_pg.h"
 #include "frame/rotinas_banco.h"
 #include "retorno/campos_retorno.h"
 
@@ -230,6 +231,21 @@ ContextoImportacao::ContextoImportacao() {
 }
 ContextoImportacao::~ContextoImportacao() = default;
 
+qint64 ContextoImportacao::proximoIdRetorno(int restantes) {
+    static const QString kSequencia = QStringLiteral("KORVA_FIN.SQ_ARQUIVO_RETORNO");
+    if (dialeto().tipo() != Dialeto::Tipo::PostgreSQL)
+        return static_cast<qint64>(ProximoSequencial(kSequencia));
+    // A round trip per line otherwise. A server sequence never gives values back, so what a
+    // block leaves unused at the end is only a gap in the keys.
+    if (!reservaIds_) {
+        loteIds_ = LotePg::abre(conexao());
+        reservaIds_ = std::make_unique<ReservaSequencial>(loteIds_.get(),
+                                                          [this] { return restantesIds_; });
+    }
+    restantesIds_ = std::max(restantes, 1);
+    return reservaIds_->proximo(kSequencia);
+}
+
 Consulta& ContextoImportacao::consulta(const QString& nome, const QString& sql) {
     auto& c = consultas_[nome];
     if (!c) c = std::make_unique<Consulta>(sql);
@@ -301,13 +317,30 @@ QString ContextoImportacao::retornoCobrancaConta(int banco, qint64 numeroConta, 
     return daConta.isEmpty() ? linha->value("DO_BANCO").toString().trimmed() : daConta;
 }
 
+bool ContextoImportacao::tituloExiste(qint64 titulo) {
+    // On a server each question is a round trip: past the first few, one pass over the keys
+    // answers the rest of the import (the import writes no titles).
+    constexpr int kAntesDaVarredura = 32;
+    if (!chavesTitulos_ && dialeto().tipo() == Dialeto::Tipo::PostgreSQL &&
+        ++consultasTitulo_ > kAntesDaVarredura) {
+        std::vector<qint64> chaves;
+        Varredura q("SELECT SEQUENCIAL_TITULO_RECEBER FROM KORVA_FIN.TITULO_RECEBER", {});
+        while (q.proxima()) chaves.push_back(q.chave(0));
+        std::sort(chaves.begin(), chaves.end());
+        chavesTitulos_ = std::move(chaves);
+    }
+    if (chavesTitulos_)
+        return std::binary_search(chavesTitulos_->begin(), chavesTitulos_->end(), titulo);
+    Consulta& q = consulta("titulo",
+                           "SELECT SEQUENCIAL_TITULO_RECEBER FROM KORVA_FIN.TITULO_RECEBER "
+                           "WHERE SEQUENCIAL_TITULO_RECEBER = :titulo");
+    return !q.bind("titulo", titulo).valorUnico().isNull();
+}
+
 qint64 ContextoImportacao::localizaSequencialTitulo(int banco, qint64 titulo,
                                                     const QString& nossoNumero, qint64 conta) {
     if (titulo > 0) {
-        Consulta& q = consulta("titulo",
-                               "SELECT SEQUENCIAL_TITULO_RECEBER FROM KORVA_FIN.TITULO_RECEBER "
-                               "WHERE SEQUENCIAL_TITULO_RECEBER = :titulo");
-        if (!q.bind("titulo", titulo).valorUnico().isNull()) {
+        if (tituloExiste(titulo)) {
             ++tentativas_[1];
             return titulo;
         }

@@ -13,6 +13,8 @@
 namespace cobranca {
 
 class Consulta;
+class LotePg;
+class ReservaSequencial;
 
 // Texts (bank numbers as the titles store or print them) mapped to title keys: built from
 // one pass over the titles, then looked up in memory. Each text is kept whole, so a lookup
@@ -106,6 +108,10 @@ class ContextoImportacao {
     // dataBaixaTitulo of each title (titles not found are left out), read in batches.
     QHash<qint64, QVariant> datasBaixaTitulos(const std::vector<qint64>& titulos);
 
+    // Key of the next staged line (ID_ARQUIVO_RETORNO). restantes: the lines still to read,
+    // how many keys PostgreSQL may hand out at once; SQLite draws one per line, as always.
+    qint64 proximoIdRetorno(int restantes);
+
     // How often each attempt of the title lookup found the title (1 to 4; 0: not found).
     const std::array<qint64, 5>& tentativas() const { return tentativas_; }
 
@@ -127,6 +133,7 @@ class ContextoImportacao {
     const IndiceNumeros& indiceDigitos(int banco);
     const IndiceNumeros& indiceImpressos(int banco);
     QString expressaoImpressa(int banco) const;
+    bool tituloExiste(qint64 titulo);
 
     std::map<QString, std::unique_ptr<Consulta>> consultas_;
     std::optional<std::vector<Conta>> contas_;
@@ -135,6 +142,11 @@ class ContextoImportacao {
     QHash<quint64, int> instrucoes_, liquida_;
     QHash<int, QVariant> descricoes_;
     std::array<qint64, 5> tentativas_{};
+    std::unique_ptr<LotePg> loteIds_;
+    std::unique_ptr<ReservaSequencial> reservaIds_;
+    int restantesIds_ = 1;
+    std::optional<std::vector<qint64>> chavesTitulos_;
+    int consultasTitulo_ = 0;
 };
 
 }  // namespace cobranca

@@ -160,7 +160,10 @@ void ContratoImportador::preparaConjuntos() {
     };
     cdsRetorno.aposInserir = [this](ConjuntoDados& c) {
         c.defineValor("ID_ARQUIVO_RETORNO",
-                      static_cast<qint64>(ProximoSequencial("KORVA_FIN.SQ_ARQUIVO_RETORNO")));
+                      contexto_ ? contexto_->proximoIdRetorno(ProgressaoImportacao.maximo() -
+                                                              ProgressaoImportacao.posicao() + 1)
+                                : static_cast<qint64>(
+                                      ProximoSequencial("KORVA_FIN.SQ_ARQUIVO_RETORNO")));
         c.defineValor("SEQUENCIAL_RETORNO", SequencialRetorno());
         for (const char* campo :
              {"EXECUTA_MOV_BANCARIO", "EXECUTA_RET_INSTRUCAO", "ATUALIZA_NOSSO_NUMERO", "REJEITADO",
