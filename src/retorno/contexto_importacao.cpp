@@ -514,6 +514,18 @@ const std::vector<ContextoImportacao::Conta>& ContextoImportacao::contas() {
     return *contas_;
 }
 
+bool ContextoImportacao::temLiquidacao(qint64 conta) {
+    // Most accounts have no liquidation settings: for them the per-line lookup finds nothing.
+    if (!contasLiquidacao_) {
+        contasLiquidacao_.emplace();
+        Consulta q("SELECT DISTINCT SEQUENCIAL_CONTA_CORRENTE "
+                   "FROM KORVA_FIN.CONTA_CORRENTE_RETORNO");
+        q.executa();
+        while (q.proxima()) contasLiquidacao_->insert(paraChave(q.valor(0)));
+    }
+    return contasLiquidacao_->contains(conta);
+}
+
 ContaLocalizada ContextoImportacao::localizaChaveConta(int banco, double numeroConta,
                                                        const QString& identificacao, qint64 titulo,
                                                        const QVariant& carteira,
@@ -557,7 +569,7 @@ ContaLocalizada ContextoImportacao::localizaChaveConta(int banco, double numeroC
             return numeroInteiro(c.codigoEmpresaBanco) == identificacao ||
                    (!digitos.isEmpty() && digitos == identificacao);
         });
-    if (r.original > 0) {
+    if (r.original > 0 && temLiquidacao(r.original)) {
         Consulta& q = consulta(
             "liquidacao",
             "SELECT L.SEQUENCIAL_CONTA_LIQUIDACAO FROM " +

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -134,6 +135,7 @@ class ContextoImportacao {
     const IndiceNumeros& indiceImpressos(int banco);
     QString expressaoImpressa(int banco) const;
     bool tituloExiste(qint64 titulo);
+    bool temLiquidacao(qint64 conta);
 
     std::map<QString, std::unique_ptr<Consulta>> consultas_;
     std::optional<std::vector<Conta>> contas_;
@@ -147,6 +149,7 @@ class ContextoImportacao {
     int restantesIds_ = 1;
     std::optional<std::vector<qint64>> chavesTitulos_;
     int consultasTitulo_ = 0;
+    std::optional<QSet<qint64>> contasLiquidacao_;
 };
 
 }  // namespace cobranca
