@@ -23,6 +23,7 @@
 #include "frame/mensagem.h"  // only the name of the application property
 #include "host.h"
 #include "leitor_csv.h"
+#include "leitor_json.h"
 #include "progresso.h"
 
 namespace host {
@@ -151,31 +152,19 @@ class FonteCsv : public FonteTitulos {
 };
 
 // An array of objects; member names are the columns, in the order they first appear (the same
-// name in another case is the same column). The document stays parsed, compact; the rows are
-// made one at a time.
+// name in another case is the same column). A first pass over the file finds the columns, then
+// the rows are read as the generator takes them: one object in memory at a time.
 class FonteJson : public FonteTitulos {
   public:
-    FonteJson(const QByteArray& bytes, const QString& arquivo) : FonteTitulos(arquivo) {
-        QJsonParseError erro;
-        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &erro);
-        if (erro.error != QJsonParseError::NoError)
-            throw Falha(QStringLiteral("%1: JSON inválido (%2, posição %3)")
-                            .arg(arquivo, erro.errorString())
-                            .arg(erro.offset));
-        if (!doc.isArray()) throw Falha(arquivo + ": o JSON deve ser uma lista de objetos");
-        lista_ = doc.array();
-        for (qsizetype i = 0; i < lista_.size(); ++i) {
-            if (!lista_[i].isObject())
-                throw Falha(QStringLiteral("%1: o elemento %2 da lista não é um objeto")
-                                .arg(arquivo)
-                                .arg(i + 1));
-            const QJsonObject o = lista_[i].toObject();
+    explicit FonteJson(const QString& arquivo) : FonteTitulos(arquivo), leitor_(arquivo) {
+        QJsonObject o;
+        while (leitor_.proximo(o)) {
             for (auto it = o.begin(); it != o.end(); ++it) {
                 if (it.value().isArray() || it.value().isObject())
                     throw Falha(
                         QStringLiteral("%1: o campo %2 do elemento %3 não é texto nem número")
                             .arg(arquivo, it.key())
-                            .arg(i + 1));
+                            .arg(leitor_.elemento()));
                 const QString chave = it.key().toCaseFolded();
                 if (!indices_.contains(chave)) {
                     indices_.insert(chave, colunas.size());
@@ -183,14 +172,15 @@ class FonteJson : public FonteTitulos {
                 }
             }
         }
+        leitor_.reinicia();
     }
-    qint64 lidos() const override { return proximo_; }
-    qint64 tamanho() const override { return lista_.size(); }
+    qint64 lidos() const override { return leitor_.lidos(); }
+    qint64 tamanho() const override { return leitor_.tamanho(); }
 
   protected:
     bool le(QVariantList& linha) override {
-        if (proximo_ >= lista_.size()) return false;
-        const QJsonObject o = lista_[proximo_++].toObject();
+        QJsonObject o;
+        if (!leitor_.proximo(o)) return false;
         linha.clear();
         linha.resize(colunas.size());
         for (auto it = o.begin(); it != o.end(); ++it) {
@@ -200,15 +190,14 @@ class FonteJson : public FonteTitulos {
         }
         return true;
     }
-    void volta() override { proximo_ = 0; }
+    void volta() override { leitor_.reinicia(); }
 
   private:
-    QJsonArray lista_;
+    LeitorJson leitor_;
     QHash<QString, qsizetype> indices_;
-    qsizetype proximo_ = 0;
 };
 
-// CSV is read as it goes; JSON (first character past blanks '[' or '{') is parsed whole.
+// CSV or JSON (first character past blanks '[' or '{'), both read as they go.
 std::unique_ptr<FonteTitulos> leTitulos(const QString& arquivo) {
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))
@@ -228,19 +217,9 @@ std::unique_ptr<FonteTitulos> leTitulos(const QString& arquivo) {
             break;
         }
     }
-    if (inicio != '[' && inicio != '{') {
-        f.close();
-        return std::make_unique<FonteCsv>(arquivo);
-    }
-    f.seek(0);
-    QByteArray bytes = f.readAll();
     f.close();
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    (void)utf8.decode(bytes);
-    if (utf8.hasError() || bytes.contains('\0'))
-        throw Falha(arquivo + ": não é um arquivo CSV nem JSON (texto UTF-8)");
-    return std::make_unique<FonteJson>(bytes, arquivo);
+    if (inicio != '[' && inicio != '{') return std::make_unique<FonteCsv>(arquivo);
+    return std::make_unique<FonteJson>(arquivo);
 }
 
 // The file is written beside the destination and renamed over it: a FIFO, a device or a

@@ -8,7 +8,8 @@ namespace {
 
 constexpr qsizetype kBuffer = 1 << 20;
 
-// Well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+}  // namespace
+
 bool utf8Valido(const unsigned char* s, size_t n) {
     size_t i = 0;
     while (i < n) {
@@ -40,8 +41,6 @@ bool utf8Valido(const unsigned char* s, size_t n) {
     }
     return true;
 }
-
-}  // namespace
 
 LeitorCsv::LeitorCsv(const QString& arquivo) : nome_(arquivo), arquivo_(arquivo) {
     if (!arquivo_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))

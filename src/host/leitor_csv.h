@@ -8,6 +8,9 @@
 
 namespace host {
 
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool utf8Valido(const unsigned char* s, size_t n);
+
 // A CSV file read one record at a time through a fixed buffer, so that a file of any size
 // takes the same memory. RFC 4180: comma-separated, fields in double quotes may hold commas,
 // quotes ("") and line breaks; records end in CR LF (a bare LF is taken too); blank lines are

@@ -1,12 +1,14 @@
-// The host's CSV reader on its own: records, quotes, line ends and the line of each record,
-// also where a record straddles the reader's buffer.
+// The host's CSV and JSON readers on their own: records, quotes, line ends and the line of each
+// record, also where a record straddles the reader's buffer.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include "host.h"
 #include "leitor_csv.h"
+#include "leitor_json.h"
 
 namespace {
 
@@ -152,3 +154,92 @@ TEST_F(LeitorCsv, RegistrosAtravessamOBuffer) {
 }
 
 }  // namespace
+
+// The host's JSON list reader: objects one at a time, strings holding braces and brackets,
+// objects that straddle the reader's buffer, and each way a list can be malformed.
+namespace {
+
+struct LidoJson {
+    QList<QJsonObject> objetos;
+    QString erro;
+};
+
+LidoJson leJson(const QString& arquivo) {
+    LidoJson r;
+    try {
+        host::LeitorJson leitor(arquivo);
+        QJsonObject o;
+        while (leitor.proximo(o)) r.objetos << o;
+        // Started over, the same objects again.
+        leitor.reinicia();
+        for (const QJsonObject& esperado : std::as_const(r.objetos)) {
+            EXPECT_TRUE(leitor.proximo(o));
+            EXPECT_EQ(o, esperado);
+        }
+        EXPECT_FALSE(leitor.proximo(o));
+    } catch (const host::Falha& e) {
+        r.erro = QString::fromUtf8(e.what());
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST_F(LeitorCsv, JsonObjetoAObjeto) {
+    const QString arquivo = grava(
+        "\xEF\xBB\xBF [ {\"A\": \"x}]{[\\\"\", \"B\": 1},\r\n {\"A\": \"ç\", \"C\": null} ,{}]\n ");
+    const LidoJson r = leJson(arquivo);
+    ASSERT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+    ASSERT_EQ(r.objetos.size(), 3);
+    EXPECT_EQ(r.objetos[0].value("A").toString(), QString("x}]{[\""));
+    EXPECT_EQ(r.objetos[0].value("B").toInt(), 1);
+    EXPECT_EQ(r.objetos[1].value("A").toString(), QString::fromUtf8("ç"));
+    EXPECT_TRUE(r.objetos[1].value("C").isNull());
+    EXPECT_TRUE(r.objetos[2].isEmpty());
+    EXPECT_TRUE(leJson(grava(" [ ] ")).objetos.isEmpty());
+    EXPECT_TRUE(leJson(grava(" [ ] ")).erro.isEmpty());
+
+    // Three megabytes of objects, each cut somewhere by the buffer's ends.
+    QByteArray muitos = "[";
+    int n = 0;
+    while (muitos.size() < 3 * (1 << 20)) {
+        if (n) muitos += ",\n";
+        muitos += "{\"N\": " + QByteArray::number(n) + ", \"T\": \"" +
+                  QByteArray(n % 13, 'p') + "ç}\\\"\"}";
+        ++n;
+    }
+    muitos += "]";
+    const LidoJson m = leJson(grava(muitos));
+    ASSERT_TRUE(m.erro.isEmpty()) << m.erro.toStdString();
+    ASSERT_EQ(m.objetos.size(), n);
+    for (int i = 0; i < n; i += 997) {
+        EXPECT_EQ(m.objetos[i].value("N").toInt(), i);
+        EXPECT_EQ(m.objetos[i].value("T").toString(),
+                  QString(i % 13, 'p') + QString::fromUtf8("ç}\""));
+    }
+}
+
+TEST_F(LeitorCsv, JsonMalFormado) {
+    struct Caso {
+        QByteArray conteudo;
+        QString erro;  // after "<file>"
+    };
+    const Caso casos[] = {
+        {"{\"A\": 1}", ": o JSON deve ser uma lista de objetos"},
+        {"[1, 2]", ": o elemento 1 da lista não é um objeto"},
+        {"[{\"A\": 1}, \"x\"]", ": o elemento 2 da lista não é um objeto"},
+        {"[{\"A\": 1", ": JSON inválido (o objeto não termina, posição 1)"},
+        {"[{\"A\": 1}", ": JSON inválido (a lista não termina, posição 9)"},
+        {"[{\"A\": 1},]", ": JSON inválido (elemento que falta, posição 10)"},
+        {"[{\"A\": 1} {\"B\": 2}]", ": JSON inválido (esperava ',' ou ']', posição 10)"},
+        {"[{\"A\": 1}] x", ": JSON inválido (conteúdo depois do fim da lista, posição 11)"},
+        {"[{\"A\" 1}]", ": JSON inválido ("},
+        {"[{\"A\": \"\xff\"}]", ": não é um arquivo CSV nem JSON (texto UTF-8)"},
+    };
+    for (const Caso& c : casos) {
+        const QString arquivo = grava(c.conteudo);
+        const LidoJson r = leJson(arquivo);
+        EXPECT_TRUE(r.erro.startsWith(arquivo + c.erro))
+            << c.conteudo.toStdString() << ": " << r.erro.toStdString();
+    }
+}
