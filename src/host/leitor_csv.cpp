@@ -42,19 +42,17 @@ bool utf8Valido(const unsigned char* s, size_t n) {
     return true;
 }
 
-LeitorCsv::LeitorCsv(const QString& arquivo) : nome_(arquivo), arquivo_(arquivo) {
+ArquivoEmBlocos::ArquivoEmBlocos(const QString& arquivo) : nome_(arquivo), arquivo_(arquivo) {
     if (!arquivo_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw Falha(
             QStringLiteral("não foi possível ler %1: %2").arg(arquivo, arquivo_.errorString()));
     tamanho_ = arquivo_.size();
     buffer_.resize(kBuffer);
-    reinicia();
 }
 
-void LeitorCsv::reinicia() {
+void ArquivoEmBlocos::recomeca() {
     arquivo_.seek(0);
     pos_ = fim_ = 0;
-    linha_ = linhaRegistro_ = 1;
     if (enche() && fim_ - pos_ < 3 && !arquivo_.atEnd()) {
         // A BOM split by a short read: keep reading until three bytes are in.
         const qint64 n = arquivo_.read(buffer_.data() + fim_, kBuffer - fim_);
@@ -64,7 +62,7 @@ void LeitorCsv::reinicia() {
         pos_ = 3;
 }
 
-bool LeitorCsv::enche() {
+bool ArquivoEmBlocos::enche() {
     pos_ = fim_ = 0;
     const qint64 n = arquivo_.read(buffer_.data(), kBuffer);
     if (n < 0)
@@ -72,6 +70,13 @@ bool LeitorCsv::enche() {
             QStringLiteral("não foi possível ler %1: %2").arg(nome_, arquivo_.errorString()));
     fim_ = n;
     return n > 0;
+}
+
+LeitorCsv::LeitorCsv(const QString& arquivo) : ArquivoEmBlocos(arquivo) { reinicia(); }
+
+void LeitorCsv::reinicia() {
+    recomeca();
+    linha_ = linhaRegistro_ = 1;
 }
 
 void LeitorCsv::invalido(const QString& motivo, int linha) const {

@@ -4,13 +4,10 @@
 #include <QJsonParseError>
 
 #include "host.h"
-#include "leitor_csv.h"
 
 namespace host {
 
 namespace {
-
-constexpr qsizetype kBuffer = 1 << 20;
 
 bool branco(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -18,24 +15,12 @@ bool branco(int c) {
 
 }  // namespace
 
-LeitorJson::LeitorJson(const QString& arquivo) : nome_(arquivo), arquivo_(arquivo) {
-    if (!arquivo_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Falha(
-            QStringLiteral("não foi possível ler %1: %2").arg(arquivo, arquivo_.errorString()));
-    tamanho_ = arquivo_.size();
-    buffer_.resize(kBuffer);
-    reinicia();
-}
+LeitorJson::LeitorJson(const QString& arquivo) : ArquivoEmBlocos(arquivo) { reinicia(); }
 
 void LeitorJson::reinicia() {
-    arquivo_.seek(0);
-    base_ = pos_ = fim_ = 0;
+    recomeca();
     elemento_ = 0;
     terminou_ = false;
-    if (espia() == 0xEF) {
-        for (const int esperado : {0xEF, 0xBB, 0xBF})
-            if (toma() != esperado) invalido(QStringLiteral("marca de início incompleta"), lidos());
-    }
     pulaBrancos();
     const int c = toma();
     if (c == '{') throw Falha(nome_ + ": o JSON deve ser uma lista de objetos");
@@ -45,17 +30,6 @@ void LeitorJson::reinicia() {
         toma();
         fimDaLista();
     }
-}
-
-bool LeitorJson::enche() {
-    base_ += fim_;
-    pos_ = fim_ = 0;
-    const qint64 n = arquivo_.read(buffer_.data(), kBuffer);
-    if (n < 0)
-        throw Falha(
-            QStringLiteral("não foi possível ler %1: %2").arg(nome_, arquivo_.errorString()));
-    fim_ = n;
-    return n > 0;
 }
 
 void LeitorJson::pulaBrancos() {
