@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian), configures and builds. Used by the other scripts.
+#   preparar.sh [TARGET...]   builds only those targets (and what they link); all without any
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 build="${COBRANCA_BUILD:-$raiz/build}"
 
 pacotes=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-base-dev-tools
          libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libgtest-dev libgmock-dev
-         libbenchmark-dev postgresql libpq-dev python3-xlrd qt6-translations-l10n)
+         libbenchmark-dev postgresql libpq-dev python3-xlrd qt6-translations-l10n dpkg-dev)
 faltando=()
 for p in "${pacotes[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltando+=("$p")
@@ -19,4 +20,6 @@ if [ ${#faltando[@]} -gt 0 ]; then
 fi
 
 cmake -S "$raiz" -B "$build" -G Ninja ${COBRANCA_CMAKE_OPCOES:-} >/dev/null
-cmake --build "$build" -j"$(nproc)"
+alvos=()
+[ $# -eq 0 ] || alvos=(--target "$@")
+cmake --build "$build" -j"$(nproc)" "${alvos[@]}"
