@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -33,12 +34,64 @@ sqlite3* handleSqlite(QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(h.constData());
 }
 
-// Runs a script of several statements as it stands.
+}  // namespace
+
+QStringList instrucoesSql(const QString& script) {
+    QStringList lista;
+    QString atual;
+    qsizetype i = 0;
+    const qsizetype n = script.size();
+    auto copiaAte = [&](qsizetype fim) {
+        atual += script.mid(i, fim - i);
+        i = fim;
+    };
+    while (i < n) {
+        const QChar c = script[i];
+        if (c == u'\'') {
+            qsizetype j = i + 1;  // to the closing quote; a doubled one is a quote inside
+            while (j < n && (script[j] != u'\'' || (j + 1 < n && script[j + 1] == u'\'')))
+                j += script[j] == u'\'' ? 2 : 1;
+            copiaAte(std::min(n, j + 1));
+        } else if (c == u'-' && i + 1 < n && script[i + 1] == u'-') {
+            const qsizetype fim = script.indexOf(u'\n', i);
+            i = fim < 0 ? n : fim;
+        } else if (c == u'/' && i + 1 < n && script[i + 1] == u'*') {
+            const qsizetype fim = script.indexOf(QStringLiteral("*/"), i + 2);
+            i = fim < 0 ? n : fim + 2;
+        } else if (c == u'$') {
+            // A dollar quote's tag: $$ or $name$; anything else ($1) is plain text.
+            qsizetype j = i + 1;
+            while (j < n && (script[j].isLetter() || script[j] == u'_')) ++j;
+            if (j >= n || script[j] != u'$') {
+                copiaAte(i + 1);
+                continue;
+            }
+            const QString marca = script.mid(i, j - i + 1);
+            const qsizetype fim = script.indexOf(marca, j + 1);
+            copiaAte(fim < 0 ? n : fim + marca.size());
+        } else if (c == u';') {
+            if (!atual.trimmed().isEmpty()) lista << atual.trimmed();
+            atual.clear();
+            ++i;
+        } else {
+            copiaAte(i + 1);
+        }
+    }
+    if (!atual.trimmed().isEmpty()) lista << atual.trimmed();
+    return lista;
+}
+
 void executaScript(QSqlDatabase& db, const QString& script, const QString& origem) {
     if (ehPostgres(db)) {
+        // One statement at a time: sent whole, the server's first error would be lost behind
+        // the first statement's success, and a later one would report its consequence instead.
         QSqlQuery q(db);
-        if (!q.exec(script))
-            throw ErroBanco(origem + ": " + q.lastError().databaseText().trimmed());
+        for (const QString& instrucao : instrucoesSql(script)) {
+            if (q.exec(instrucao)) continue;
+            throw ErroBanco(QStringLiteral("%1: %2 (em: %3)")
+                                .arg(origem, q.lastError().databaseText().trimmed(),
+                                     instrucao.simplified().left(80)));
+        }
         return;
     }
     sqlite3* h = handleSqlite(db);
@@ -49,6 +102,8 @@ void executaScript(QSqlDatabase& db, const QString& script, const QString& orige
         throw ErroBanco(origem + ": " + mensagem);
     }
 }
+
+namespace {
 
 // The neutral table script, made concrete for the backend: BLOB, indexes and sequences are
 // written differently.

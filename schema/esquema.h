@@ -14,6 +14,14 @@ QSqlDatabase abre(const QString& servidor, const QString& nomeConexao, bool cria
 // database (on PostgreSQL also the role KORVA_USER, granted to the connecting user).
 void cria(QSqlDatabase& db);
 
+// The statements of a SQL script, split at the semicolons that end them (not those inside
+// quotes, dollar-quoted bodies or comments), without the comments between them.
+QStringList instrucoesSql(const QString& script);
+
+// Runs a script of several statements; the first that fails raises ErroBanco with the
+// database's reason, prefixed by origem.
+void executaScript(QSqlDatabase& db, const QString& script, const QString& origem);
+
 // Empties every table and restarts every sequence (test fixtures).
 void limpaDados(QSqlDatabase& db);
 

@@ -3,7 +3,8 @@
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 build="${COBRANCA_BUILD:-$raiz/build}"
-"$raiz/scripts/preparar.sh"
+# The library and the host program only: tests and benchmarks are built by scripts/testes.sh.
+"$raiz/scripts/preparar.sh" cobranca_host
 
 cobranca="$build/bin/cobranca"
 dados="${COBRANCA_DB:-$raiz/cobranca-data}"
@@ -12,24 +13,27 @@ dados="${COBRANCA_DB:-$raiz/cobranca-data}"
 recriar=()
 if [ -z "${COBRANCA_DB:-}" ] || [ "${COBRANCA_RECRIAR:-}" = 1 ]; then recriar=(--recriar); fi
 export COBRANCA_DB="$dados"
+# The demo's files: beside the SQLite database, or ./cobranca-data for a server's address.
+arquivos="$dados"
+case "$dados" in postgres://*|postgresql://*) arquivos="$PWD/cobranca-data" ;; esac
 
 echo "== Banco de demonstração"
 # Starting over: the previous run's remittance and stored return go with its database.
-[ ${#recriar[@]} -eq 0 ] || rm -f "$dados/CB151201.REM" "$dados/CB151201.BAK"
-"$cobranca" demo "${recriar[@]}" "$dados"
+[ ${#recriar[@]} -eq 0 ] || rm -f "$arquivos/CB151201.REM" "$arquivos/CB151201.BAK"
+"$cobranca" demo "${recriar[@]}" "$dados" --arquivos "$arquivos"
 echo
 echo "== Conexão"
 "$cobranca" info
 echo
 echo "== Remessa Bradesco (CNAB 400) dos títulos de exemplo"
 "$cobranca" remessa --layout bradesco --titulos "$raiz/schema/demo/titulos.csv" \
-  --saida "$dados/CB151201.REM"
-head -c 120 "$dados/CB151201.REM"; echo " ..."
+  --saida "$arquivos/CB151201.REM"
+head -c 120 "$arquivos/CB151201.REM"; echo " ..."
 echo
 echo "== Retorno Bradesco: registrar, importar o arquivo do banco e ver as linhas"
 retorno=$("$cobranca" retorno novo --banco 237 --conta 12345)
 echo "Retorno $retorno registrado"
-"$cobranca" retorno importar --retorno "$retorno" --arquivo "$dados/CB151201.RET"
+"$cobranca" retorno importar --retorno "$retorno" --arquivo "$arquivos/CB151201.RET"
 "$cobranca" retorno linhas --retorno "$retorno"
 echo
 echo "== Processar o retorno: um só lançamento no razão"

@@ -32,7 +32,8 @@ inline void abreConexaoFisica(QSqlDatabase& db, const QString& servidor, const Q
         db.setDatabaseName(url.path().mid(1));
         db.setUserName(usuario.isEmpty() ? url.userName() : usuario);
         db.setPassword(senha.isEmpty() ? url.password() : senha);
-        QStringList opcoes{"connect_timeout=10"};
+        // The server's NOTICEs (a schema dropped "if exists") are not news for a clerk.
+        QStringList opcoes{"connect_timeout=10", "options=-cclient_min_messages=warning"};
         const QUrlQuery consulta(url);
         for (const auto& [chave, valor] : consulta.queryItems(QUrl::FullyDecoded))
             if (chave == "sslmode" || chave == "application_name") opcoes << chave + "=" + valor;

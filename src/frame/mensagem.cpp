@@ -32,8 +32,15 @@ void imprime(const CaixaMostrada& c) {
         linha += c.resposta == QMessageBox::Yes  ? QStringLiteral(" [Sim]")
                  : c.resposta == QMessageBox::No ? QStringLiteral(" [Não]")
                                                  : QString();
-    std::fputs(linha.toUtf8().append('\n').constData(), stderr);
-    std::fflush(stderr);
+    // News of a success is output, not a complaint, unless the host keeps its output for
+    // itself (JSON).
+    auto* app = QCoreApplication::instance();
+    const bool soErros =
+        app && app->property(kPropriedadeMensagens).toString() == QLatin1String("stderr");
+    FILE* destino = c.icone == QMessageBox::Information && !soErros ? stdout : stderr;
+    std::fflush(stdout);
+    std::fputs(linha.toUtf8().append('\n').constData(), destino);
+    std::fflush(destino);
 }
 
 // No screen to show a box on: no widget application, the host asked for standard error, or

@@ -25,9 +25,29 @@ QString semSenha(const QString& servidor) {
 int demo(Contexto& ctx) {
     const QString destino = ctx.posicionais().isEmpty() ? ctx.servidor() : ctx.posicionais().first();
     const bool postgres = cobranca::ehEnderecoPostgres(destino);
-    QString pastaArquivos = ctx.opcao("arquivos", postgres ? QString(".") : destino);
+    // On a server the sample files go where the SQLite demo keeps them, for the same walk-through.
+    QString pastaArquivos = ctx.opcao("arquivos", postgres ? QStringLiteral("cobranca-data") : destino);
     const QString usuario = qEnvironmentVariable("COBRANCA_BANCO_USUARIO");
     const QString senha = qEnvironmentVariable("COBRANCA_BANCO_SENHA");
+    // The demo makes schemas and tables, not the database: one that cannot be reached is said
+    // so at once, not behind advice about --recriar.
+    if (postgres) {
+        try {
+            QSqlDatabase db = cobranca::esquema::abre(destino, "demo_conexao", false, usuario, senha);
+            db.close();
+        } catch (const std::exception& e) {
+            QSqlDatabase::removeDatabase("demo_conexao");
+            const QUrl url(destino);
+            throw Falha(QStringLiteral("%1. O banco de dados precisa existir e aceitar esse "
+                                       "usuário antes de cobranca demo, que cria nele os esquemas e "
+                                       "as tabelas: crie-o, por exemplo, com createdb -h %2 -p %3 "
+                                       "-U USUARIO %4, e rode o comando de novo")
+                            .arg(QString::fromUtf8(e.what()), url.host())
+                            .arg(url.port(5432))
+                            .arg(url.path().mid(1)));
+        }
+        QSqlDatabase::removeDatabase("demo_conexao");
+    }
     // A database in use is never emptied by accident: only --recriar replaces one with data.
     if (!ctx.tem("recriar")) {
         QStringList comDados;

@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "cobranca/exportacoes.h"
+#include "frame/mensagem.h"  // only the name of the application property
 #include "host.h"
 
 namespace host {
@@ -149,8 +150,13 @@ QString Contexto::servidor() const {
 void Contexto::carregaBiblioteca() {
     if (biblioteca_) return;
     QString caminho = qEnvironmentVariable("COBRANCA_LIB");
-    if (caminho.isEmpty())
-        caminho = QCoreApplication::applicationDirPath() + "/../lib/libcobranca.so";
+    if (caminho.isEmpty()) {
+        // The build tree's lib/ beside bin/, else where an install puts it.
+        const QString pasta = QCoreApplication::applicationDirPath();
+        caminho = pasta + "/../lib/libcobranca.so";
+        const QString instalada = pasta + "/" COBRANCA_LIB_RELATIVA "/libcobranca.so";
+        if (!QFileInfo::exists(caminho) && QFileInfo::exists(instalada)) caminho = instalada;
+    }
     biblioteca_ = dlopen(QFileInfo(caminho).absoluteFilePath().toLocal8Bit().constData(),
                          RTLD_NOW | RTLD_LOCAL);
     if (!biblioteca_) throw Falha(QString("não foi possível carregar a biblioteca: ") + dlerror());
@@ -225,7 +231,11 @@ QVariantMap chamaServico(Contexto& ctx, const char* metodo, const QVariantMap& a
 
 bool querJson(const Contexto& ctx, const QStringList& outros) {
     const QString formato = ctx.opcao("formato", "texto");
-    if (formato == "json") return true;
+    if (formato == "json") {
+        // Standard output is the JSON document's alone: the library's boxes go to standard error.
+        if (qApp) qApp->setProperty(cobranca::kPropriedadeMensagens, QStringLiteral("stderr"));
+        return true;
+    }
     if (formato == "texto" || outros.contains(formato)) return false;
     QStringList aceitos{"texto"};
     aceitos << outros << "json";

@@ -58,9 +58,29 @@ TEST_P(HostDemo, BancoComDadosSoComRecriar) {
 
     const Execucao recria = executa({"demo", "--recriar", "--arquivos", arquivos.path()});
     ASSERT_EQ(recria.saida, 0) << recria.err.toStdString();
+    EXPECT_FALSE(recria.err.contains("NOTICE")) << recria.err.toStdString();
     EXPECT_EQ(numero("SELECT COUNT(*) FROM KORVA_FIN.RETORNO"), 0);
     EXPECT_EQ(numero("SELECT COUNT(*) FROM KORVA_FIS.EMPRESA"), 2);
     EXPECT_FALSE(retornoDemo().endsWith("marca\r\n"));
+}
+
+// A server address whose database is not there: the demo makes schemas, not databases, and
+// says so, with or without --recriar (which cannot help), and how to create one.
+TEST_P(HostDemo, BancoInexistenteNoServidor) {
+    if (GetParam() != "postgresql") GTEST_SKIP() << "só num servidor";
+    QUrl semBanco(servidor);
+    semBanco.setPath("/banco_que_nao_existe");
+    for (const QStringList& forma : {QStringList{"demo", semBanco.toString()},
+                                     QStringList{"demo", "--recriar", semBanco.toString()}}) {
+        const Execucao e = executa(forma + QStringList{"--arquivos", arquivos.path()});
+        const std::string nome = forma.join(' ').toStdString();
+        EXPECT_EQ(e.saida, 1) << nome;
+        EXPECT_TRUE(e.err.contains("banco_que_nao_existe")) << nome << ": " << e.err.toStdString();
+        EXPECT_TRUE(e.err.contains("precisa existir")) << e.err.toStdString();
+        EXPECT_TRUE(e.err.contains("createdb -h " + semBanco.host())) << e.err.toStdString();
+        EXPECT_FALSE(e.err.contains("--recriar")) << e.err.toStdString();
+        EXPECT_EQ(e.err.trimmed().count('\n'), 0) << e.err.toStdString();
+    }
 }
 
 INSTANCIA_BACKENDS(HostDemo);

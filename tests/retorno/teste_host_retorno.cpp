@@ -55,8 +55,10 @@ TEST_F(HostRetorno, ImportaEListaADemonstracao) {
         executa({"retorno", "importar", "--retorno", retorno, "--arquivo", arquivo});
     ASSERT_EQ(importa.saida, 0) << importa.err.toStdString();
     EXPECT_TRUE(importa.out.contains("7 linha(s) importada(s)")) << importa.out.toStdString();
-    EXPECT_TRUE(importa.err.contains("Processo de Importação de títulos do Arquivo concluído!"))
-        << importa.err.toStdString();
+    // The success is output; standard error stays for what went wrong.
+    EXPECT_TRUE(importa.out.contains("Processo de Importação de títulos do Arquivo concluído!"))
+        << importa.out.toStdString();
+    EXPECT_TRUE(importa.err.isEmpty()) << importa.err.toStdString();
 
     const Execucao json = executa({"retorno", "linhas", "--retorno", retorno, "--formato", "json"});
     ASSERT_EQ(json.saida, 0) << json.err.toStdString();

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -33,6 +34,46 @@ static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 class Esquema : public teste::BancoTeste {};
 
 // The columns the library's statements read and write, table by table.
+// A script is run statement by statement: semicolons inside quotes, dollar-quoted bodies and
+// comments do not end one.
+TEST(ScriptSql, InstrucoesSeparadasPeloPontoEVirgulaQueAsTermina) {
+    const struct {
+        const char* script;
+        QStringList esperadas;
+    } casos[] = {
+        {"CREATE SCHEMA a; CREATE SCHEMA b;", {"CREATE SCHEMA a", "CREATE SCHEMA b"}},
+        {"INSERT INTO t VALUES ('a;b', 'it''s; x');\nSELECT 1",
+         {"INSERT INTO t VALUES ('a;b', 'it''s; x')", "SELECT 1"}},
+        {"DO $$\nBEGIN\n  NULL;\nEND $$;\nSELECT 2;",
+         {"DO $$\nBEGIN\n  NULL;\nEND $$", "SELECT 2"}},
+        {"CREATE FUNCTION f() RETURNS int LANGUAGE sql AS $corpo$ SELECT 1; $corpo$; SELECT $1",
+         {"CREATE FUNCTION f() RETURNS int LANGUAGE sql AS $corpo$ SELECT 1; $corpo$", "SELECT $1"}},
+        {"-- a comment; not a statement\nSELECT 3; /* nor; this */ ;;\n", {"SELECT 3"}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(esquema::instrucoesSql(QString::fromUtf8(c.script)), c.esperadas) << c.script;
+}
+
+// The statement that fails is the one reported, however many succeeded before it and
+// whatever fails after it because of it.
+TEST_P(Esquema, ScriptRelataOPrimeiroErro) {
+    QSqlDatabase db = teste::conexaoDireta(servidor);
+    try {
+        esquema::executaScript(db,
+                               "CREATE TEMP TABLE SCRIPT_OK (A INTEGER);\n"
+                               "INSERT INTO KORVA.TABELA_QUE_NAO_EXISTE VALUES (1);\n"
+                               "INSERT INTO SCRIPT_OK SELECT * FROM KORVA.OUTRA_QUE_FALTA;",
+                               "teste.sql");
+        FAIL() << "o script falhou sem erro";
+    } catch (const std::exception& e) {
+        const QString texto = QString::fromUtf8(e.what()).toLower();
+        EXPECT_TRUE(texto.startsWith("teste.sql: ")) << e.what();
+        EXPECT_TRUE(texto.contains("tabela_que_nao_existe")) << e.what();
+        EXPECT_FALSE(texto.contains("outra_que_falta")) << e.what();
+    }
+    QSqlQuery(db).exec("DROP TABLE SCRIPT_OK");
+}
+
 TEST_P(Esquema, ColunasQueAsRotinasUsam) {
     const struct {
         const char* tabela;
