@@ -531,7 +531,12 @@ QList<Achado> VerificaArquivo(const DescricaoLeiaute& leiaute, QIODevice& arquiv
         if (!alto)
             alto = std::any_of(b.cbegin(), b.cend(),
                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-        if (alto) (void)utf8Decoder.decode(b);
+        // Only converting the decoder's result decodes: a discarded one would leave every
+        // file with a byte past 127 taken for UTF-8.
+        if (alto) {
+            const QString decodificado = utf8Decoder.decode(b);
+            Q_UNUSED(decodificado);
+        }
     }
     const bool utf8 = alto && !utf8Decoder.hasError();
     // A final 0x1A is no line.

@@ -596,7 +596,7 @@ void ContratoImportador::GravaLog() {
     cdsLog.posta();
 
     // The run refuses a file that changed after this import: the digest of the bytes read now.
-    QVariant resumo(QMetaType(QMetaType::QString));
+    QVariant resumo{QMetaType(QMetaType::QString)};
     if (!ArquivoImportado.isEmpty() && QFileInfo(ArquivoImportado).isFile()) {
         QFile arquivo(ArquivoImportado);
         QCryptographicHash hash(QCryptographicHash::Sha256);

@@ -348,6 +348,9 @@ TEST(Verificacao, ArquivoLidoAosPedacosAchaOQueOsBytesAcham) {
     semUma.removeAt(2);
     QByteArray acentuada = linhas[1];
     acentuada.replace(0, 2, "\xC3\xA7");  // one UTF-8 letter: a record a position short
+    // A byte no UTF-8 text has, elsewhere in the file: the file is not UTF-8 at all.
+    QByteArray latina = linhas[2];
+    latina.replace(0, 1, "\xE9");
     // The CR of a CR LF as the last byte of the first piece read.
     const QByteArray longa = QByteArray((1 << 20) - 1, 'x') + "\r\n";
     const struct {
@@ -360,6 +363,8 @@ TEST(Verificacao, ArquivoLidoAosPedacosAchaOQueOsBytesAcham) {
         {certo + "\x1a", false},
         {semUma.join("\r\n") + "\r\n", true},
         {linhas[0] + "\r\n" + acentuada + "\r\n" + linhas.mid(2).join("\r\n"), true},
+        {linhas[0] + "\r\n" + acentuada + "\r\n" + latina + "\r\n" + linhas.mid(3).join("\r\n"),
+         true},
         {linhas[0] + "\r\n" + linhas[1] + "\r\r\n\n" + linhas.mid(2).join("\r\n") + "\r\n", true},
         {longa + certo, true},
         {linhas[0] + "\r" + QByteArray((1 << 20) - linhas[0].size() - 1, 'y') + "\r\n" + certo,
