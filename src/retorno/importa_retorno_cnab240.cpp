@@ -90,8 +90,9 @@ void SemMotivos(PreparoLinha& l) {
     l.define("MOTIVO_REJEICAO", QString(""));
 }
 
+// A count of the file's T segments (1, 2, 3...); the reports keep the file's line numbers.
 void LinhaDoSegmentoT(PreparoLinha& l) {
-    l.define("LINHA", l.lida().linha);
+    l.define("LINHA", l.lida().ordem);
 }
 
 namespace {

@@ -249,6 +249,16 @@ TEST(Verificacao, CadaImportadorRegistradoIdentificadoNoSeuRetorno) {
             const QByteArray bytes = teste::arquivoSintetico(familia, 4);
             const DescricaoLeiaute* d = DescricaoPorNome(l->nome, DescricaoLeiaute::Sentido::Retorno);
             confereIdentificacao(IdentificaArquivo(bytes), d);
+            // What the importer reads, the checker identifies, saying what it read past.
+            for (const teste::VarianteArquivo& v : teste::variantesComBrancos(bytes)) {
+                SCOPED_TRACE(v.nome);
+                const Identificacao id = IdentificaArquivo(v.bytes);
+                confereIdentificacao(id, d);
+                EXPECT_FALSE(id.avisos.isEmpty());
+                for (const Achado& a : VerificaArquivo(*d, v.bytes))
+                    EXPECT_TRUE(a.tipo != Achado::Tipo::TipoDesconhecido && a.tipo != Achado::Tipo::Ordem)
+                        << a.texto().toStdString();
+            }
             ASSERT_NE(d, nullptr);
             // Its own records read at their widths, numbers and dates where the table has them.
             for (const Achado& a : VerificaArquivo(*d, bytes))
