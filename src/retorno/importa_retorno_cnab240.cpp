@@ -111,7 +111,7 @@ void ContaCnab240(PreparoLinha& l) {
     qint64 original = 0;
     int caucionada = 0;
     l.importacao().LocalizaChaveConta(
-        l.banco(), l.numero(l.banco() == kItau ? "numeroContaItau" : "numeroConta"),
+        l.banco(), l.chave(l.banco() == kItau ? "numeroContaItau" : "numeroConta"),
         l.texto("identificacao"), l.chave("chaveTitulo"), 0, conta, original, caucionada);
     l.defineCaucionada(caucionada);
     l.define("SEQUENCIAL_CONTA_CORRENTE", conta);

@@ -110,7 +110,7 @@ void ContaDoTituloEncontrado(PreparoLinha& l) {
     qint64 original = 0;
     int caucionada = 0;
     const QVariant carteira = l.valor("carteira");
-    l.importacao().LocalizaChaveConta(l.banco(), l.numero("numeroConta"), l.texto("identificacao"),
+    l.importacao().LocalizaChaveConta(l.banco(), l.chave("numeroConta"), l.texto("identificacao"),
                                       l.chave("SEQUENCIAL_TITULO_RECEBER"),
                                       carteira.isValid() ? carteira : 0, conta, original,
                                       caucionada);

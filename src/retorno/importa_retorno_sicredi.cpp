@@ -236,7 +236,7 @@ bool ContaDoArquivo(ContratoImportador& importacao, QVariantHash& valores) {
         qint64 original = 0;
         int caucionada = 0;
         conta = 0;
-        importacao.LocalizaChaveConta(kSicredi, static_cast<double>(codigo),
+        importacao.LocalizaChaveConta(kSicredi, codigo,
                                       QString::number(codigo), 0, 0, conta, original, caucionada);
         if (conta != doRegistro &&
             importacao.ExibeMensagem(
@@ -264,7 +264,7 @@ void ContaSicredi(PreparoLinha& l) {
     qint64 conta = 0;
     qint64 original = 0;
     int caucionada = 0;
-    l.importacao().LocalizaChaveConta(kSicredi, static_cast<double>(l.chave("codigoBeneficiario")), "0",
+    l.importacao().LocalizaChaveConta(kSicredi, l.chave("codigoBeneficiario"), "0",
                                       l.chave("SEQUENCIAL_TITULO_RECEBER"), 0, conta, original,
                                       caucionada);
     l.defineCaucionada(caucionada);
