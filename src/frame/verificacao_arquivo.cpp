@@ -643,11 +643,14 @@ Indicios indicios(const QList<QString>& linhas) {
         // Record type 0 where CNAB puts it in a header: position 8 (CNAB 240) or 1.
         const bool cabecalho240 = trecho(h, 8, 8) == u"0";
         if (!cabecalho240 && trecho(h, 1, 1) != u"0") return r;
+        // Some record must still reach past half of the width (a CNAB 400 record's number is at
+        // its end): lines all shorter are of no CNAB at all.
         for (int w : {240, 400, 444})
             if (maior <= w && (w != 240 || cabecalho240)) {
                 r.formato = w;
                 break;
             }
+        if (maior <= (r.formato == 240 ? 120 : 240)) r.formato = 0;
         if (!r.formato) return r;
         r.razoes << QStringLiteral("registros de até %1 posições sem os brancos finais: lidos como de %2")
                         .arg(maior)

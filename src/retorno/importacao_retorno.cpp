@@ -66,7 +66,11 @@ QString IdentificacaoDoRecusado(ContratoImportador& importacao, const LeiauteRet
     if (!arquivo.seek(0)) return {};
     const QByteArray inicio = arquivo.read(1 << 20);
     const Identificacao id = IdentificaArquivo(inicio);
-    if (!id.reconhecido) return QStringLiteral("O verificador de arquivos não o reconhece: ") + id.motivo + ".";
+    if (!id.reconhecido) {
+        const QString prefixo = QStringLiteral("não reconhecido: ");
+        return QStringLiteral("O verificador de arquivos não o reconhece: ") +
+               (id.motivo.startsWith(prefixo) ? id.motivo.mid(prefixo.size()) : id.motivo) + ".";
+    }
     const DescricaoLeiaute& d = *id.candidatos.first().leiaute;
     QString texto = QStringLiteral("O verificador de arquivos o identifica como %1 CNAB %2")
                         .arg(id.sentido)

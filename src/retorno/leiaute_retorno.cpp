@@ -74,10 +74,6 @@ QStringView TipoRegistro::semBrancosAlem(QStringView linha) const {
     return linha;
 }
 
-bool LinhaEmBranco(QStringView linha) {
-    return soBrancos(linha);
-}
-
 QString LeiauteRetorno::exportacao() const {
     if (!exportacaoPropria.isEmpty()) return exportacaoPropria;
     return QString::fromLatin1(kPrefixoImportador.data(), kPrefixoImportador.size()) + nome;

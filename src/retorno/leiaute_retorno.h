@@ -90,8 +90,6 @@ struct TipoRegistro {
     QStringView semBrancosAlem(QStringView linha) const;
 };
 
-// A line of blanks only, or empty: no record of any layout, skipped wherever it is.
-bool LinhaEmBranco(QStringView linha);
 
 struct LeiauteRetorno {
     QString nome;  // the export is ex_importa_retorno_cobranca_ + nome

@@ -645,6 +645,7 @@ TEST_P(Bradesco, RecusaDizOQueOArquivoEEQuemOLe) {
         "CB150103.RET", {teste::registro({{1, "01REMESSA01COBRANCA"}, {77, "237BRADESCO"}, {395, "000001"}}),
                          teste::registro({{1, "1"}, {395, "000002"}}),
                          teste::registro({{1, "9"}, {395, "000003"}})});
+    const QString texto = arquivo("CB150104.RET", {"02 LISTA DE TITULOS", "1 TITULO 1001", "9 FIM"});
     const struct {
         const char* nome;
         QString caminho;
@@ -652,6 +653,11 @@ TEST_P(Bradesco, RecusaDizOQueOArquivoEEQuemOLe) {
         QString recusa;
         QString identificacao;
     } casos[] = {
+        {"texto de largura nenhuma", texto, 1,
+         "O arquivo \"CB150104.RET\" não tem nenhum registro de detalhe do retorno Bradesco que se "
+         "possa ler.",
+         "O verificador de arquivos não o reconhece: os registros não têm 240, 400 nem 444 posições "
+         "(o primeiro tem 19)."},
         {"CNAB 400 no item do CNAB 240", cnab400, 0, "Layout \"CNAB240\" não disponível para o Bradesco.",
          "O verificador de arquivos o identifica como retorno CNAB 400 do banco 237 (BRADESCO).\r"
          "Quem o lê: o importador ex_importa_retorno_cobranca_bradesco, item de layout 1.\r"
