@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 #include <limits>
@@ -78,7 +79,9 @@ const TipoDescrito* tipoDaLinha(const DescricaoLeiaute& l, const QString& linha,
         if (!reconhece(t, linha)) continue;
         // A bank's variant of a record differs in its fixed texts: the one that contradicts
         // the line least.
-        int pontos = (t.largura == linha.size() ? 1000000 : 0);
+        const bool larguraDele = t.largura == linha.size() ||
+                                 (linha.size() > t.largura && linha.size() <= t.larguraMaxima);
+        int pontos = (larguraDele ? 1000000 : 0);
         for (const ConstanteDescrita& c : t.constantes)
             pontos += casa(linha, c) ? c.ate - c.de + 1 : -10000;
         if (pontos > melhorPontos) {
@@ -124,7 +127,7 @@ class VerificadorArquivo::Estado {
     }
 
     QList<Achado> termina() {
-        if (total_ == 0) {
+        if (registro_ == 0) {
             acha(TipoAchado::Ordem, 0, 0, 0, QString(), QStringLiteral("arquivo vazio"),
                  QStringLiteral("cabeçalho, detalhes e trailer"));
             return achados_;
@@ -150,14 +153,29 @@ class VerificadorArquivo::Estado {
     }
 
     void linha(int n, const QString& texto) {
+        // The importers skip lines of blanks wherever they are, and read a record padded
+        // with blanks past its width: a return is checked as they read it. The findings keep
+        // the file's line numbers; the counts are of records.
+        const bool retorno = l_.sentido == DescricaoLeiaute::Sentido::Retorno;
+        if (retorno && soBrancos(texto)) return;
         total_ = n;
-        // A layout that writes both CNAB 240 and 400 reads the file as its first record is.
-        if (n == 1 && l_.formato() == 240) {
+        ++registro_;
+        if (registro_ == 1 && l_.formato() == 240) {
             bool outros = false;
             for (const TipoDescrito& t : l_.tipos) outros |= t.largura != 240;
-            if (outros) familia_ = texto.size() == 240 ? 240 : 400;
+            // A return's first record may have lost or gained blanks at its end: its kind tells.
+            const TipoDescrito* como240 = retorno ? tipoDaLinha(l_, texto, 240) : nullptr;
+            if (outros)
+                familia_ = texto.size() == 240 || (como240 && como240->papel == PapelTipo::Cabecalho)
+                               ? 240
+                               : 400;
         }
-        classificada(n, texto, tipoDaLinha(l_, texto, familia_));
+        const TipoDescrito* t = tipoDaLinha(l_, texto, familia_);
+        const int largura = t ? std::max(t->largura, t->larguraMaxima) : 0;
+        if (retorno && t && texto.size() > largura && soBrancos(QStringView(texto).sliced(largura)))
+            classificada(n, texto.left(largura), t);
+        else
+            classificada(n, texto, t);
     }
     void acha(TipoAchado tipo, int linha, int de, int ate, const QString& campo,
               const QString& encontrado, const QString& esperado,
@@ -184,7 +202,8 @@ class VerificadorArquivo::Estado {
             ultimo_ = nullptr;
             return;
         }
-        if (texto.size() != t->largura)
+        if (texto.size() != t->largura &&
+            (texto.size() < t->largura || texto.size() > t->larguraMaxima))
             acha(TipoAchado::Largura, n, 1, texto.size(), t->nome,
                  QStringLiteral("%1 posições").arg(texto.size()),
                  QStringLiteral("%1 posições").arg(t->largura));
@@ -212,7 +231,7 @@ class VerificadorArquivo::Estado {
                  QStringLiteral("logo após o segmento ") + exigido_.value(t.segmento));
         switch (t.papel) {
             case PapelTipo::Cabecalho:
-                if (n != 1)
+                if (registro_ != 1)
                     acha(TipoAchado::Ordem, n, 0, 0, t.nome, nome + " na linha " + QString::number(n),
                          QStringLiteral("cabeçalho só na primeira linha"));
                 break;
@@ -242,7 +261,7 @@ class VerificadorArquivo::Estado {
                 trailers_.append({n, t.nome});
                 break;
         }
-        if (n == 1 && temCabecalho_ && t.papel != PapelTipo::Cabecalho)
+        if (registro_ == 1 && temCabecalho_ && t.papel != PapelTipo::Cabecalho)
             acha(TipoAchado::Ordem, n, 0, 0, t.nome, nome, QStringLiteral("cabeçalho na primeira linha"));
         if (loteAberto_ || t.papel == PapelTipo::TrailerLote) ++registrosLote_;
     }
@@ -262,12 +281,17 @@ class VerificadorArquivo::Estado {
         QString nosso, ocorrencia;
         int nossoDe = 0;
         for (const CampoDescrito& c : t.campos) {
-            if (texto.size() < c.ate) {  // the width finding says it
+            // A field that runs to the end of a record longer than the usual width ends where
+            // the record does.
+            const int ate = c.ate > t.largura && t.larguraMaxima > t.largura
+                                ? std::max(t.largura, std::min<int>(c.ate, texto.size()))
+                                : c.ate;
+            if (texto.size() < ate) {  // the width finding says it
                 if (c.papel == PapelCampo::Sequencia) ++sequencia_;
                 if (c.papel == PapelCampo::SequenciaLote) ++sequenciaLote_;
                 continue;
             }
-            const QStringView v = trecho(texto, c.de, c.ate);
+            const QStringView v = trecho(texto, c.de, ate);
             switch (c.tipo) {
                 case CampoDescrito::Tipo::Texto:
                     break;
@@ -307,9 +331,9 @@ class VerificadorArquivo::Estado {
                              QString::number(esperado));
                     sequencia_ = numero;
                     sequenciaConhecida_ = true;
-                    if (t.papel == PapelTipo::Trailer && numero != n)
+                    if (t.papel == PapelTipo::Trailer && numero != registro_)
                         acha(TipoAchado::Contagem, n, c.de, c.ate, c.nome, v.toString(),
-                             QStringLiteral("%1 registros no arquivo").arg(n), c.papel);
+                             QStringLiteral("%1 registros no arquivo").arg(registro_), c.papel);
                     break;
                 }
                 case PapelCampo::SequenciaLote: {
@@ -353,9 +377,9 @@ class VerificadorArquivo::Estado {
                              QStringLiteral("%1 registros no lote").arg(registrosLote_));
                     break;
                 case PapelCampo::RegistrosArquivo:
-                    if (numero != n)
+                    if (numero != registro_)
                         acha(TipoAchado::Contagem, n, c.de, c.ate, c.nome, v.toString(),
-                             QStringLiteral("%1 registros no arquivo").arg(n));
+                             QStringLiteral("%1 registros no arquivo").arg(registro_));
                     break;
                 case PapelCampo::LotesArquivo:
                     if (numero != lotes_)
@@ -391,7 +415,8 @@ class VerificadorArquivo::Estado {
 
     const DescricaoLeiaute& l_;
     QList<Achado> achados_;
-    int total_ = 0;
+    int total_ = 0;     // the line of the last record
+    int registro_ = 0;  // records so far
     int familia_ = 0;
     QList<std::pair<int, QString>> trailers_;
     const TipoDescrito* ultimo_ = nullptr;
@@ -589,6 +614,17 @@ struct Indicios {
     QString nomeBanco;
 };
 
+bool larguraCnab(int largura) {
+    return largura == 240 || largura == 400 || largura == 444;
+}
+
+// A line without the blanks at its end.
+qsizetype semBrancosFinais(const QString& linha) {
+    qsizetype n = linha.size();
+    while (n > 0 && linha[n - 1] == u' ') --n;
+    return n;
+}
+
 Indicios indicios(const QList<QString>& linhas) {
     Indicios r;
     QHash<int, int> larguras;
@@ -599,10 +635,32 @@ Indicios indicios(const QList<QString>& linhas) {
             largura = it.key();
             vezes = it.value();
         }
-    if (largura == 240 || largura == 400 || largura == 444) r.formato = largura;
-    if (!r.formato) return r;
-    r.razoes << QStringLiteral("%1 de %2 registros com %3 posições").arg(vezes).arg(linhas.size()).arg(largura);
     const QString& h = linhas.first();
+    if (larguraCnab(largura)) {
+        r.formato = largura;
+        r.razoes << QStringLiteral("%1 de %2 registros com %3 posições").arg(vezes).arg(linhas.size()).arg(largura);
+    } else {
+        // Lines whose blanks at the end a transfer stripped, or padded past the width: the
+        // narrowest width that holds every line without its final blanks, CNAB 240 when the
+        // header is laid out as one.
+        qsizetype maior = 0;
+        for (const QString& l : linhas) maior = std::max(maior, semBrancosFinais(l));
+        // Record type 0 where CNAB puts it in a header: position 8 (CNAB 240) or 1.
+        const bool cabecalho240 = trecho(h, 8, 8) == u"0";
+        if (!cabecalho240 && trecho(h, 1, 1) != u"0") return r;
+        // Some record must still reach past half of the width (a CNAB 400 record's number is at
+        // its end): lines all shorter are of no CNAB at all.
+        for (int w : {240, 400, 444})
+            if (maior <= w && (w != 240 || cabecalho240)) {
+                r.formato = w;
+                break;
+            }
+        if (maior <= (r.formato == 240 ? 120 : 240)) r.formato = 0;
+        if (!r.formato) return r;
+        r.razoes << QStringLiteral("registros de até %1 posições sem os brancos finais: lidos como de %2")
+                        .arg(maior)
+                        .arg(r.formato);
+    }
     if (r.formato == 240) {
         const QStringView codigo = trecho(h, 1, 3);
         if (soDigitos(codigo) && trecho(h, 8, 8) == u"0") {
@@ -650,7 +708,9 @@ Identificacao IdentificaArquivo(QByteArrayView bytes) {
         r.motivo = QStringLiteral("não reconhecido: há bytes nulos; não é um arquivo de texto");
         return r;
     }
-    const QList<QString> todas = decodifica(bytes);
+    QList<QString> todas = decodifica(bytes);
+    // Lines of blanks are no records: the importers skip them wherever they are.
+    const qsizetype brancas = todas.removeIf([](const QString& l) { return soBrancos(l); });
     if (todas.isEmpty()) {
         r.motivo = QStringLiteral("não reconhecido: arquivo vazio");
         return r;
@@ -662,6 +722,30 @@ Identificacao IdentificaArquivo(QByteArrayView bytes) {
                        .arg(todas.first().size());
         return r;
     }
+    if (brancas)
+        r.avisos << QStringLiteral("%1 linha(s) em branco, que os importadores ignoram").arg(brancas);
+    // Each record at the format's width, as the importers read it: blanks past the width are
+    // padding, blanks a transfer stripped are put back. Said, not held against the layouts.
+    qsizetype curtas = 0, longas = 0;
+    for (QString& l : todas) {
+        const qsizetype fim = semBrancosFinais(l);
+        if (l.size() < ind.formato && !(ind.formato == 444 && l.size() == 400)) {
+            ++curtas;
+            l = l.leftJustified(ind.formato == 444 && fim <= 400 ? 400 : ind.formato, u' ');
+        } else if (l.size() > ind.formato && fim <= ind.formato) {
+            ++longas;
+            l.truncate(ind.formato);
+        }
+    }
+    if (curtas)
+        r.avisos << QStringLiteral("%1 registro(s) com menos de %2 posições: brancos finais "
+                                   "retirados na transferência, lidos como se os tivessem")
+                        .arg(curtas)
+                        .arg(ind.formato);
+    if (longas)
+        r.avisos << QStringLiteral("%1 registro(s) com brancos além das %2 posições, lidos sem eles")
+                        .arg(longas)
+                        .arg(ind.formato);
     r.formato = ind.formato;
     r.sentido = ind.sentido;
     r.banco = ind.banco;
@@ -669,6 +753,7 @@ Identificacao IdentificaArquivo(QByteArrayView bytes) {
     // A sample is enough to rank: the first records and the last.
     QList<QString> amostra = todas.mid(0, 200);
     if (todas.size() > 200) amostra << todas.last();
+    QSet<const DescricaoLeiaute*> proprios;
     for (const DescricaoLeiaute& d : descricoes()) {
         if (!serve(d, ind.formato)) continue;
         const QString sentido =
@@ -694,7 +779,8 @@ Identificacao IdentificaArquivo(QByteArrayView bytes) {
             }
             ++reconhecidas;
             c.pontos += 2;
-            if (t->largura != linha.size()) {
+            if (t->largura != linha.size() &&
+                (linha.size() < t->largura || linha.size() > t->larguraMaxima)) {
                 c.pontos -= 2;
                 ++contrarias;
             }
@@ -733,10 +819,21 @@ Identificacao IdentificaArquivo(QByteArrayView bytes) {
         if (constantes) c.razoes << QStringLiteral("%1 textos fixos do layout no lugar").arg(constantes);
         if (erradas) c.razoes << QStringLiteral("%1 campos numéricos ou datas inválidos").arg(erradas);
         if (reconhecidas == 0) continue;
+        // A return of the bank the header names, every record of it a kind of that bank's
+        // own importer: that importer, not one that reads any bank's files.
+        if (d.sentido == DescricaoLeiaute::Sentido::Retorno && ind.banco && d.banco == ind.banco &&
+            reconhecidas == amostra.size())
+            proprios.insert(&d);
         r.candidatos << c;
     }
+    // The header names the bank: a layout of that bank's own ranks above the correspondent and
+    // generic ones that read any bank's files (they may fit the file just as well).
+    auto proprio = [&](const Candidato& c) { return proprios.contains(c.leiaute); };
     std::stable_sort(r.candidatos.begin(), r.candidatos.end(),
-                     [](const Candidato& a, const Candidato& b) { return a.pontos > b.pontos; });
+                     [&](const Candidato& a, const Candidato& b) {
+                         if (proprio(a) != proprio(b)) return proprio(a);
+                         return a.pontos > b.pontos;
+                     });
     if (r.candidatos.isEmpty()) {
         r.motivo = QStringLiteral("não reconhecido: nenhum layout %1 %2 da biblioteca reconhece "
                                   "os registros")
@@ -750,7 +847,9 @@ Identificacao IdentificaArquivo(QByteArrayView bytes) {
                         ? QStringLiteral("remessa")
                         : QStringLiteral("retorno");
     if (!r.banco) r.banco = r.candidatos.first().leiaute->banco;
-    if (r.nomeBanco.isEmpty()) r.nomeBanco = r.candidatos.first().leiaute->nomeBanco;
+    // A layout that reads any bank's files names no bank.
+    if (r.nomeBanco.isEmpty() && r.candidatos.first().leiaute->banco != 0)
+        r.nomeBanco = r.candidatos.first().leiaute->nomeBanco;
     return r;
 }
 
@@ -773,7 +872,7 @@ QVariantMap IdentificacaoComoMapa(const Identificacao& i) {
     QString formato = i.formato ? QStringLiteral("CNAB %1").arg(i.formato) : QString();
     return {{"reconhecido", i.reconhecido}, {"motivo", i.motivo},   {"sentido", i.sentido},
             {"formato", formato},           {"banco", i.banco},     {"nomeBanco", i.nomeBanco},
-            {"candidatos", candidatos}};
+            {"candidatos", candidatos},     {"avisos", i.avisos}};
 }
 
 }  // namespace cobranca

@@ -54,6 +54,8 @@ struct TipoDescrito {
     QList<ConstanteDescrita> marcas;      // what tells the kind of record: every one must match
     QList<ConstanteDescrita> constantes;  // the other fixed texts of the table
     QList<CampoDescrito> campos;
+    // A record whose last field runs to its end may be this much longer (0: never).
+    int larguraMaxima = 0;
     QString segmento;      // CNAB 240: the segment letter of a detail
     QString pedeSegmento;  // the segment that must come right after this one
 };
@@ -125,6 +127,9 @@ struct Identificacao {
     int banco = 0;
     QString nomeBanco;
     QList<Candidato> candidatos;     // best first
+    // What the file does that the importers read past (blank lines, blanks stripped or added
+    // at the ends of records): it is identified all the same.
+    QStringList avisos;
 };
 
 // The file's lines, without their ends (CR LF, LF or CR; a final 0x1A is no line).

@@ -66,8 +66,10 @@ int listaImportadores(Contexto& ctx) {
                   << it->value("nomeBanco").toString().toStdString() << "\titens de layout "
                   << itens.join(",").toStdString() << "\n";
     }
+    // The listing is out before the count, whatever the two streams are joined to.
+    std::cout << std::flush;
     std::cerr << nomes.size() << " importador(es) na tabela de exportação, "
-              << nomes.size() - ausentes << " na biblioteca.\n";
+              << nomes.size() - ausentes << " na biblioteca." << std::endl;
     return 0;
 }
 

@@ -18,7 +18,10 @@ void imprimeIdentificacao(const QVariantMap& id) {
     if (id.value("banco").toInt())
         std::cout << ", banco " << QString("%1").arg(id.value("banco").toInt(), 3, 10, QChar('0')).toStdString()
                   << " " << id.value("nomeBanco").toString().toStdString();
-    std::cout << "\nCandidatos:\n";
+    std::cout << "\n";
+    for (const QString& aviso : id.value("avisos").toStringList())
+        std::cout << "Aviso: " << aviso.toStdString() << "\n";
+    std::cout << "Candidatos:\n";
     int i = 0;
     for (const QVariant& v : id.value("candidatos").toList()) {
         const QVariantMap c = v.toMap();
@@ -75,7 +78,7 @@ Registro r({"verificar",
             "um nome dos dois sentidos vale para o sentido que o arquivo mostra. Sem ele, o "
             "primeiro candidato da identificação\n"
             "  --formato json   {arquivo, identificacao {reconhecido, motivo, sentido, formato, "
-            "banco, nomeBanco, candidatos}, layout, exportacao, sentido, achados [{tipo, linha, "
+            "banco, nomeBanco, candidatos, avisos}, layout, exportacao, sentido, achados [{tipo, linha, "
             "de, ate, campo, encontrado, esperado, grave, texto}], graves}\n"
             "Saída 0: nenhum problema; 1: problemas, ou nenhum layout reconhece o arquivo; 2: o "
             "arquivo não pôde ser lido. Não precisa de banco de dados."});

@@ -66,7 +66,7 @@ int imprimeVersao() {
     try {
         Contexto ctx({});
         const QVariantMap r = chamaServico(ctx, "versao", {}, false);
-        std::cout << "libcobranca " << r.value("versao").toString().toStdString() << "\n";
+        std::cout << "libcobranca " << r.value("versao").toString().toStdString() << std::endl;
     } catch (const std::exception& e) {
         std::cout.flush();
         std::cerr << "cobranca: " << e.what() << std::endl;

@@ -34,6 +34,21 @@ int anoCompleto(int doisDigitos) {
     return ano;
 }
 
+// Digits as an exact whole number: an integer while it fits, else the digits themselves
+// without their leading zeros (a 20-digit company identification), never a double.
+QVariant inteiroExato(QStringView digitos) {
+    qsizetype i = 0;
+    while (i + 1 < digitos.size() && digitos[i] == u'0') ++i;
+    const QStringView significativos = digitos.sliced(i);
+    if (significativos.isEmpty()) return QVariant(qint64(0));
+    if (significativos.size() <= 18) {
+        qint64 v = 0;
+        for (QChar c : significativos) v = v * 10 + (c.unicode() - u'0');
+        return QVariant(v);
+    }
+    return QVariant(significativos.toString());
+}
+
 }  // namespace
 
 QStringView posicoes(QStringView registro, int de, int ate) {
@@ -58,6 +73,12 @@ double NumeroRetorno(QStringView texto) {
 
 double DinheiroRetorno(QStringView texto) {
     return Arredonda(NumeroRetorno(texto) / 100.0, 2);
+}
+
+QVariant InteiroRetorno(QStringView texto) {
+    const QStringView t = texto.trimmed();
+    if (soDigitos(t)) return inteiroExato(t);
+    return QVariant(chaveDe(NumeroRetorno(texto)));
 }
 
 QVariant DataRetorno(QStringView texto, ConversaoRetorno conversao) {
@@ -86,10 +107,10 @@ QVariant converte(QStringView registro, const CampoRetorno& campo) {
         case ConversaoRetorno::Texto:
             return TextoRetorno(p);
         case ConversaoRetorno::Chave:
-            return NumeroRetorno(p);
+            return soDigitos(t) ? inteiroExato(t) : QVariant(NumeroRetorno(p));
         case ConversaoRetorno::Numero:
             if (!soDigitos(t)) recusa("um número");
-            return NumeroRetorno(t);
+            return inteiroExato(t);
         case ConversaoRetorno::Dinheiro:
             if (!soDigitos(t)) recusa("um valor em centavos");
             return DinheiroRetorno(t);
@@ -114,6 +135,17 @@ qint64 chaveDe(double valor) {
     if (!std::isfinite(valor) || std::fabs(valor) >= 9007199254740992.0) return 0;
     if (valor != std::trunc(valor)) return 0;
     return static_cast<qint64>(valor);
+}
+
+qint64 chaveDe(const QVariant& valor) {
+    switch (valor.metaType().id()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+            return valor.toLongLong();
+        default:
+            return chaveDe(valor.toDouble());
+    }
 }
 
 TabelaMotivos::TabelaMotivos(std::initializer_list<MotivoRetorno> motivos)

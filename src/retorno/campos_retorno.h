@@ -53,6 +53,10 @@ QStringView posicoes(QStringView registro, int de, int ate);
 QString TextoRetorno(QStringView texto);
 double NumeroRetorno(QStringView texto);
 double DinheiroRetorno(QStringView texto);
+// A whole number read exactly: an integer while it fits, else the digits without their leading
+// zeros; text that is not all digits, its lenient reading when that is whole (else 0).
+// Identifiers and codes are read this way, never through a double.
+QVariant InteiroRetorno(QStringView texto);
 // A QDate, or null.
 QVariant DataRetorno(QStringView texto, ConversaoRetorno conversao);
 // The field of a record, converted as its table says; Erro when it does not convert.
@@ -64,6 +68,8 @@ int ultimaPosicao(std::span<const CampoRetorno> campos);
 // A whole number that a key or code field holds, or 0 when the value has a fraction or is
 // out of range (a key is never guessed from a malformed field).
 qint64 chaveDe(double valor);
+// The same of a value as read: an integer as it is, anything else through chaveDe(double).
+qint64 chaveDe(const QVariant& valor);
 
 // The bank's reasons for an occurrence: (occurrence, two-character code) -> description.
 struct MotivoRetorno {

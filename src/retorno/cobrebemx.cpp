@@ -197,9 +197,9 @@ void ContaCorrenteCobreBemX::leArquivo(const QString& caminho) {
                         motivos(banco, formato, ocorrencia, posicoes(r, 319, 328));
                 o.Pagamento = liquida(ocorrencia);
                 if (banco == 237)
-                    o.ContaCorrente = QString::number(NumeroRetorno(posicoes(r, 30, 36)), 'f', 0);
+                    o.ContaCorrente = InteiroRetorno(posicoes(r, 30, 36)).toString();
                 else if (banco == 341)
-                    o.ContaCorrente = QString::number(NumeroRetorno(posicoes(r, 24, 28)), 'f', 0);
+                    o.ContaCorrente = InteiroRetorno(posicoes(r, 24, 28)).toString();
                 else
                     o.ContaCorrente = contaPadrao;
                 OcorrenciasCobranca.Add(std::move(o));
@@ -229,8 +229,10 @@ void ContaCorrenteCobreBemX::leArquivo(const QString& caminho) {
                 atual.Arquivo = caminho;
                 atual.Linha = i + 1;
                 atual.CodigoOcorrencia = ocorrenciaDe(r, 16, 17);
-                const double conta = NumeroRetorno(posicoes(r, 24, 35));
-                atual.ContaCorrente = conta > 0 ? QString::number(conta, 'f', 0) : contaPadrao;
+                const QVariant conta = InteiroRetorno(posicoes(r, 24, 35));
+                atual.ContaCorrente = chaveDe(conta) > 0 || conta.typeId() == QMetaType::QString
+                                          ? conta.toString()
+                                          : contaPadrao;
                 atual.NossoNumero = texto(r, 38, 57);
                 atual.NumeroControle = controle(r, 106, 130);
                 atual.ValorTaxaCobranca = dinheiro(r, 199, 213);

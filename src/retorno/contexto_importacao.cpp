@@ -526,7 +526,7 @@ bool ContextoImportacao::temLiquidacao(qint64 conta) {
     return contasLiquidacao_->contains(conta);
 }
 
-ContaLocalizada ContextoImportacao::localizaChaveConta(int banco, double numeroConta,
+ContaLocalizada ContextoImportacao::localizaChaveConta(int banco, qint64 numeroConta,
                                                        const QString& identificacao, qint64 titulo,
                                                        const QVariant& carteira,
                                                        qint64 contaEntrada) {
@@ -544,7 +544,7 @@ ContaLocalizada ContextoImportacao::localizaChaveConta(int banco, double numeroC
                 return;
             }
     };
-    const QString numero = numeroInteiro(numeroConta);
+    const QString numero = QString::number(numeroConta);
 
     if (contaEntrada != 0)
         for (const Conta& c : contas())

@@ -97,7 +97,7 @@ class ContextoImportacao {
     qint64 localizaSequencialTitulo(int banco, qint64 titulo, const QString& nossoNumero,
                                     qint64 conta);
     qint64 localizaTituloFactoring(int banco, qint64 identificador);
-    ContaLocalizada localizaChaveConta(int banco, double numeroConta, const QString& identificacao,
+    ContaLocalizada localizaChaveConta(int banco, qint64 numeroConta, const QString& identificacao,
                                        qint64 titulo, const QVariant& carteira,
                                        qint64 contaEntrada);
     std::optional<DadosTitulo> dadosTitulo(qint64 titulo, qint64 conta, qint64 original,

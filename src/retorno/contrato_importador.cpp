@@ -314,7 +314,7 @@ qint64 ContratoImportador::LocalizaTituloFactoring(int codigoBanco, qint64 ident
     });
 }
 
-void ContratoImportador::LocalizaChaveConta(int codigoBanco, double numeroConta,
+void ContratoImportador::LocalizaChaveConta(int codigoBanco, qint64 numeroConta,
                                                   const QString& identificacao, qint64 chaveTitulo,
                                                   const QVariant& carteira, qint64& chaveConta,
                                                   qint64& chaveOriginal, int& caucionada) {

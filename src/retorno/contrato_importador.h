@@ -82,7 +82,7 @@ class ContratoImportador {
                                     qint64 chaveConta);
     qint64 LocalizaTituloFactoring(int codigoBanco, qint64 identificador);
     // chaveConta: the starting key on entry, the posting account on return.
-    void LocalizaChaveConta(int codigoBanco, double numeroConta, const QString& identificacao,
+    void LocalizaChaveConta(int codigoBanco, qint64 numeroConta, const QString& identificacao,
                             qint64 chaveTitulo, const QVariant& carteira, qint64& chaveConta,
                             qint64& chaveOriginal, int& caucionada);
     // Fills the current staging row; true when both title and account were found.

@@ -68,6 +68,7 @@ DescricaoLeiaute DescreveLeiauteRetorno(const LeiauteRetorno& l) {
         TipoDescrito x;
         x.nome = t.nome;
         x.largura = t.largura;
+        x.larguraMaxima = t.larguraMaxima;
         for (const Marca& m : t.marcas)
             x.marcas << ConstanteDescrita{m.de, m.ate, QString::fromLatin1(m.texto)};
         switch (t.papel) {
@@ -92,9 +93,11 @@ DescricaoLeiaute DescreveLeiauteRetorno(const LeiauteRetorno& l) {
                 if (nome == "NOSSO_NUMERO") campo.papel = PapelCampo::NossoNumero;
                 if (nome == "CODIGO_OCORRENCIA") campo.papel = PapelCampo::Ocorrencia;
             }
-            if (!cnab240 && campo.tipo == TipoCampo::Numero && c.de == t.largura - 5 && c.ate == t.largura &&
-                x.papel == PapelTipo::Detalhe)
+            if (!cnab240 && campo.tipo == TipoCampo::Numero && c.de == t.largura - 5 &&
+                c.ate >= t.largura && x.papel == PapelTipo::Detalhe) {
                 numera = true;
+                campo.papel = PapelCampo::Sequencia;
+            }
             x.campos << campo;
         }
         d.tipos << x;

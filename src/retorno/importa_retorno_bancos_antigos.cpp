@@ -36,7 +36,7 @@ void conta(PreparoLinha& l, const QString& identificacao) {
     qint64 chave = l.chave("chaveConta");
     qint64 original = 0;
     int caucionada = 0;
-    l.importacao().LocalizaChaveConta(l.banco(), l.numero("numeroConta"), identificacao,
+    l.importacao().LocalizaChaveConta(l.banco(), l.chave("numeroConta"), identificacao,
                                       l.chave("chaveTitulo"), 0, chave, original, caucionada);
     l.defineCaucionada(caucionada);
     l.define("SEQUENCIAL_CONTA_CORRENTE", chave);

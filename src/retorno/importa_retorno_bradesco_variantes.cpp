@@ -54,7 +54,7 @@ void contaNoBanco(PreparoLinha& l, int banco, const QString& identificacao) {
     qint64 conta = l.chave("chaveConta");
     qint64 original = 0;
     int caucionada = 0;
-    l.importacao().LocalizaChaveConta(banco, l.numero("numeroConta"), identificacao,
+    l.importacao().LocalizaChaveConta(banco, l.chave("numeroConta"), identificacao,
                                       l.chave("chaveTitulo"), 0, conta, original, caucionada);
     l.defineCaucionada(caucionada);
     l.define("SEQUENCIAL_CONTA_CORRENTE", conta);

@@ -270,7 +270,8 @@ const LeiauteRetorno& LeiauteBrasil() {
     static const LeiauteRetorno leiaute{
         .nome = "brasil",
         .banco = 1,
-        .nomeBanco = "do Brasil",
+        .nomeBanco = "Banco do Brasil",
+        .nomeArquivoForaPadrao = "Nome do arquivo fora do padrão para o Banco do Brasil.",
         .layouts = {Recusa(kSemCnab240Brasil), LeArquivo(), Ignora(), Ignora()},
         .registros = {CabecalhoRetornoBrasil(), DetalheBrasil(), TrailerRetornoBrasil()},
         .motivos = &MotivosBrasil(),
@@ -283,7 +284,8 @@ const LeiauteRetorno& LeiauteFidcsExodus() {
     static const LeiauteRetorno leiaute{
         .nome = "fidcs_exodus",
         .banco = 1,
-        .nomeBanco = "do Brasil",
+        .nomeBanco = "Banco do Brasil",
+        .nomeArquivoForaPadrao = "Nome do arquivo fora do padrão para o Banco do Brasil.",
         .layouts = {Recusa("Layout \"CNAB240\" não disponível para a Factoring FIDCS EXODUS."),
                     LeArquivo(), Ignora(), Ignora()},
         .registros = {CabecalhoRetornoBrasil(), DetalheFidcsExodus(), TrailerRetornoBrasil()},

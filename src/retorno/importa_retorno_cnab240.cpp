@@ -90,8 +90,9 @@ void SemMotivos(PreparoLinha& l) {
     l.define("MOTIVO_REJEICAO", QString(""));
 }
 
+// A count of the file's T segments (1, 2, 3...); the reports keep the file's line numbers.
 void LinhaDoSegmentoT(PreparoLinha& l) {
-    l.define("LINHA", l.lida().linha);
+    l.define("LINHA", l.lida().ordem);
 }
 
 namespace {
@@ -110,7 +111,7 @@ void ContaCnab240(PreparoLinha& l) {
     qint64 original = 0;
     int caucionada = 0;
     l.importacao().LocalizaChaveConta(
-        l.banco(), l.numero(l.banco() == kItau ? "numeroContaItau" : "numeroConta"),
+        l.banco(), l.chave(l.banco() == kItau ? "numeroContaItau" : "numeroConta"),
         l.texto("identificacao"), l.chave("chaveTitulo"), 0, conta, original, caucionada);
     l.defineCaucionada(caucionada);
     l.define("SEQUENCIAL_CONTA_CORRENTE", conta);

@@ -21,7 +21,7 @@ const TipoRegistro& TrailerArquivoCnab240();
 void CreditoCnab240(PreparoLinha& linha);
 // MOTIVO_REJEICAO empty: the layout reads no reason codes.
 void SemMotivos(PreparoLinha& linha);
-// LINHA: the file line of the segment T that starts the title's line.
+// LINHA: the number of the title's segment T among the file's T segments (1, 2, 3...).
 void LinhaDoSegmentoT(PreparoLinha& linha);
 const LeiauteRetorno& LeiauteCnab240();
 

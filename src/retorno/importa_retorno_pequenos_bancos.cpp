@@ -46,6 +46,12 @@ TipoRegistro sem(TipoRegistro base, std::initializer_list<const char*> destinos)
     return base;
 }
 
+// A detail whose last field runs to the end of the record, up to the given width.
+TipoRegistro ateOFim(TipoRegistro detalhe, int larguraMaxima) {
+    detalhe.larguraMaxima = larguraMaxima;
+    return detalhe;
+}
+
 // The same detail under another record type at position 1.
 TipoRegistro doTipo(TipoRegistro detalhe, const char* tipo) {
     detalhe.nome = QStringLiteral("detalhe tipo %1").arg(QLatin1String(tipo));
@@ -104,7 +110,7 @@ void ContaDoTituloEncontrado(PreparoLinha& l) {
     qint64 original = 0;
     int caucionada = 0;
     const QVariant carteira = l.valor("carteira");
-    l.importacao().LocalizaChaveConta(l.banco(), l.numero("numeroConta"), l.texto("identificacao"),
+    l.importacao().LocalizaChaveConta(l.banco(), l.chave("numeroConta"), l.texto("identificacao"),
                                       l.chave("SEQUENCIAL_TITULO_RECEBER"),
                                       carteira.isValid() ? carteira : 0, conta, original,
                                       caucionada);
@@ -598,13 +604,15 @@ const LeiauteRetorno& LeiauteRendimento() {
         .banco = 633,
         .nomeBanco = "Rendimento",
         .layouts = soCnab400("Layout \"CNAB240\" não disponível para o Rendimento."),
-        .registros = arquivo({com(DetalheBase(), {
-                                  {31, 36, C::Chave, Valor("numeroConta")},
-                                  {95, 107, C::Texto, Coluna("NOSSO_NUMERO")},
-                                  {189, 201, C::Dinheiro, Valor("outrasDespesas")},
-                                  {378, 385, C::Texto, Valor("motivos")},
-                                  {386, 391, C::DataDDMMAA, Coluna("DATA_CREDITO")},
-                              })}),
+        .registros = arquivo({ateOFim(com(DetalheBase(), {
+                                          {31, 36, C::Chave, Valor("numeroConta")},
+                                          {95, 107, C::Texto, Coluna("NOSSO_NUMERO")},
+                                          {189, 201, C::Dinheiro, Valor("outrasDespesas")},
+                                          {378, 385, C::Texto, Valor("motivos")},
+                                          {386, 391, C::DataDDMMAA, Coluna("DATA_CREDITO")},
+                                          {395, 403, C::Numero, Coluna("LINHA")},
+                                      }),
+                                      403)}),
         .motivos = &MotivosCorrespondenteRendimento(),
         .etapas = {.datas = PulaEtapa, .despesas = SomaDespesasBradesco},
     };

@@ -111,7 +111,8 @@ const LeiauteRetorno& LeiauteSicoob() {
     static const LeiauteRetorno leiaute{
         .nome = "sicoob",
         .banco = kSicoob,
-        .nomeBanco = "do Sicoob",
+        .nomeBanco = "Sicoob",
+        .nomeArquivoForaPadrao = "Nome do arquivo fora do padrão para o Banco do Sicoob.",
         .layouts = {LeArquivo(), LeArquivo(), Ignora(), Ignora()},
         .registros = {CabecalhoArquivo(), CabecalhoLote(), SegmentoT(), SegmentoU(), TrailerLote(),
                       TrailerArquivo(), CabecalhoRetornoBrasil(), Detalhe400(),

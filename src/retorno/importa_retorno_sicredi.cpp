@@ -184,6 +184,12 @@ const TabelaMotivos& Motivos() {
     return t;
 }
 
+// Its header carries nothing the lines read; known, so that the file is told whole.
+const TipoRegistro& Cabecalho() {
+    static const TipoRegistro t{"cabeçalho", TipoRegistro::Papel::Cabecalho, {{1, 2, "02"}}, {}};
+    return t;
+}
+
 const TipoRegistro& Trailer() {
     static const TipoRegistro t{"trailer", TipoRegistro::Papel::Trailer, {{1, 1, "9"}}, {
         {  6,  10, ConversaoRetorno::Chave,      Valor("codigoBeneficiario")},
@@ -210,19 +216,29 @@ const TipoRegistro& Detalhe() {
 }
 // clang-format on
 
+// The account the return is registered for: the one whose importer was chosen, else the
+// registration's own (a bank whose accounts name no importer).
+qint64 ContaDoRegistro(ContratoImportador& importacao) {
+    if (importacao.ChaveContaImportador != 0) return importacao.ChaveContaImportador;
+    ConjuntoDados* r = importacao.CadastroRetorno;
+    if (!r || !r->ativo() || r->vazio() || !r->temCampo("SEQUENCIAL_CONTA_CORRENTE")) return 0;
+    return chaveDe(r->valor("SEQUENCIAL_CONTA_CORRENTE"));
+}
+
 // The file's account: the one the beneficiary code names, or the user's, when they differ,
 // only if the user says so.
 bool ContaDoArquivo(ContratoImportador& importacao, QVariantHash& valores) {
-    const qint64 codigo = chaveDe(valores.value("codigoBeneficiario").toDouble());
+    const qint64 codigo = chaveDe(valores.value("codigoBeneficiario"));
+    const qint64 doRegistro = ContaDoRegistro(importacao);
     qint64 conta = 0;
     importacao.BuscaRetornoCobrancaConta(kSicredi, codigo, conta);
-    if (conta != importacao.ChaveContaImportador) {
+    if (conta != doRegistro) {
         qint64 original = 0;
         int caucionada = 0;
         conta = 0;
-        importacao.LocalizaChaveConta(kSicredi, static_cast<double>(codigo),
+        importacao.LocalizaChaveConta(kSicredi, codigo,
                                       QString::number(codigo), 0, 0, conta, original, caucionada);
-        if (conta != importacao.ChaveContaImportador &&
+        if (conta != doRegistro &&
             importacao.ExibeMensagem(
                 ContratoImportador::confirmacao,
                 "Conta Corrente Selecionada na Tela diferente de Conta Corrente do Arquivo que "
@@ -248,7 +264,7 @@ void ContaSicredi(PreparoLinha& l) {
     qint64 conta = 0;
     qint64 original = 0;
     int caucionada = 0;
-    l.importacao().LocalizaChaveConta(kSicredi, l.numero("codigoBeneficiario"), "0",
+    l.importacao().LocalizaChaveConta(kSicredi, l.chave("codigoBeneficiario"), "0",
                                       l.chave("SEQUENCIAL_TITULO_RECEBER"), 0, conta, original,
                                       caucionada);
     l.defineCaucionada(caucionada);
@@ -284,7 +300,7 @@ const LeiauteRetorno& LeiauteSicredi() {
         .nomeBanco = "Sicredi",
         .layouts = {Recusa("Layout \"CNAB240\" não disponível para o Sicredi."), LeArquivo(),
                     Ignora(), Ignora()},
-        .registros = {Trailer(), Detalhe()},
+        .registros = {Cabecalho(), Trailer(), Detalhe()},
         .motivos = &Motivos(),
         .etapas = {.titulo = TituloSicredi,
                    .conta = ContaSicredi,

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "frame/consulta.h"
 #include "frame/erro.h"
 #include "frame/verificacao_arquivo.h"
 #include "retorno/contrato_importador.h"
@@ -20,6 +21,94 @@ QString motivoDe(const std::exception& e) {
 [[noreturn]] void recusa(ContratoImportador& importacao, const QString& texto) {
     importacao.ExibeMensagem(ContratoImportador::alerta, texto);
     throw AbortoSilencioso(texto);
+}
+
+// The layout item that reads a file of the format: item 0 is the CNAB 240 one wherever an
+// importer reads both.
+int itemQueLe(const LeiauteRetorno& l, int formato) {
+    if (formato == 240 && l.layouts[0].tipo == AcaoLayout::Tipo::Le) return 0;
+    for (int i = 1; i < static_cast<int>(l.layouts.size()); ++i)
+        if (l.layouts[i].tipo == AcaoLayout::Tipo::Le) return i;
+    return 0;
+}
+
+// The company's accounts whose registration names the importer.
+QStringList contasComImportador(ContratoImportador& importacao, const QString& exportacao) {
+    ConjuntoDados* r = importacao.CadastroRetorno;
+    const QVariant empresa =
+        r && r->ativo() && !r->vazio() && r->temCampo("CODIGO_EMPRESA") ? r->valor("CODIGO_EMPRESA")
+                                                                        : QVariant();
+    Consulta q(
+        "SELECT C.NUMERO_CONTA, C.DIGITO, C.NOME FROM KORVA_FIN.CONTA_CORRENTE C "
+        "WHERE TRIM(C.RETORNO_COBRANCA_ELETRONICA) = :exportacao "
+        "AND (:todas = 1 OR C.CODIGO_EMPRESA = :empresa) "
+        "ORDER BY C.SEQUENCIAL_CONTA_CORRENTE");
+    q.bind("exportacao", exportacao)
+        .bind("todas", empresa.isNull() ? 1 : 0)
+        .bind("empresa", empresa.isNull() ? QVariant(0) : empresa)
+        .executa();
+    QStringList contas;
+    while (q.proxima()) {
+        const QString digito = q.valor(1).toString().trimmed();
+        contas << QStringLiteral("%1%2 (%3)")
+                      .arg(q.valor(0).toString(), digito.isEmpty() ? QString() : "-" + digito,
+                           q.valor(2).toString().trimmed());
+    }
+    return contas;
+}
+
+// What the file checker makes of a file the import refuses, and which importer reads it: the
+// clerk is told where the file belongs, not left to guess. Empty when it would only repeat
+// that this importer reads it (a file cut short).
+QString IdentificacaoDoRecusado(ContratoImportador& importacao, const LeiauteRetorno& leiaute,
+                                QFile& arquivo, bool peloLayout) {
+    // The checker ranks by the first records and the last: the start of a huge file will do.
+    if (!arquivo.seek(0)) return {};
+    const QByteArray inicio = arquivo.read(1 << 20);
+    const Identificacao id = IdentificaArquivo(inicio);
+    if (!id.reconhecido) {
+        const QString prefixo = QStringLiteral("não reconhecido: ");
+        return QStringLiteral("O verificador de arquivos não o reconhece: ") +
+               (id.motivo.startsWith(prefixo) ? id.motivo.mid(prefixo.size()) : id.motivo) + ".";
+    }
+    const DescricaoLeiaute& d = *id.candidatos.first().leiaute;
+    QString texto = QStringLiteral("O verificador de arquivos o identifica como %1 CNAB %2")
+                        .arg(id.sentido)
+                        .arg(id.formato);
+    if (id.banco) {
+        texto += QStringLiteral(" do banco %1").arg(id.banco, 3, 10, QChar(u'0'));
+        if (!id.nomeBanco.isEmpty()) texto += " (" + id.nomeBanco + ")";
+    }
+    if (d.sentido == DescricaoLeiaute::Sentido::Remessa)
+        return texto + QStringLiteral(", layout %1: é um arquivo de remessa, não de retorno.").arg(d.nome);
+    const LeiauteRetorno* quem = LeiauteRetornoPorNome(d.nome);
+    if (!quem) return texto + ".";
+    const int item = itemQueLe(*quem, id.formato);
+    if (!peloLayout && quem->exportacao() == leiaute.exportacao() &&
+        importacao.rgLayout.ItemIndex == item)
+        return {};
+    texto += QStringLiteral(".\rQuem o lê: o importador %1, item de layout %2.")
+                 .arg(quem->exportacao())
+                 .arg(item);
+    const QStringList contas = contasComImportador(importacao, quem->exportacao());
+    texto += contas.isEmpty()
+                 ? QStringLiteral("\rNenhuma conta corrente da empresa indica esse importador.")
+                 : QStringLiteral("\rConta(s) corrente(s) da empresa que o indicam: %1.")
+                       .arg(contas.join(", "));
+    return texto;
+}
+
+// The refusal, and after it what the checker says of the file.
+[[noreturn]] void recusaComIdentificacao(ContratoImportador& importacao,
+                                         const LeiauteRetorno& leiaute, QFile& arquivo,
+                                         const QString& texto, bool peloLayout) {
+    QString identificacao;
+    try {
+        identificacao = IdentificacaoDoRecusado(importacao, leiaute, arquivo, peloLayout);
+    } catch (const Erro&) {
+        // The refusal stands without it.
+    }
+    recusa(importacao, identificacao.isEmpty() ? texto : texto + "\r\r" + identificacao);
 }
 
 void executa(Etapa propria, Etapa padrao, PreparoLinha& l) {
@@ -63,10 +152,14 @@ void ImportaRetorno(ContratoImportador& importacao, const LeiauteRetorno& leiaut
 
     const int item = importacao.rgLayout.ItemIndex;
     const AcaoLayout acao = item >= 0 && item < 4 ? leiaute.layouts[item] : Ignora();
-    if (acao.tipo == AcaoLayout::Tipo::Recusa) recusa(importacao, acao.mensagem);
+    if (acao.tipo == AcaoLayout::Tipo::Recusa)
+        recusaComIdentificacao(importacao, leiaute, arquivo, acao.mensagem, true);
     if (acao.tipo == AcaoLayout::Tipo::Ignora) throw AbortoSilencioso("Layout sem leitura.");
     const QString estrutura = ConfereEstrutura(leiaute, exame, nome);
-    if (!estrutura.isEmpty()) recusa(importacao, estrutura);
+    if (!estrutura.isEmpty()) {
+        if (exame.registros == 0) recusa(importacao, estrutura);
+        recusaComIdentificacao(importacao, leiaute, arquivo, estrutura, false);
+    }
 
     auto volta = [&] {
         if (!arquivo.seek(0))
@@ -155,6 +248,14 @@ void PreparoLinha::resolve() {
     executa(e.motivos, EtapaMotivos, *this);
     executa(e.dadosTitulo, EtapaDadosTitulo, *this);
     executa(e.execucao, EtapaExecucao, *this);
+    // A settlement is booked on its movement date: without one the line is not staged (the
+    // run would take the credit date for it without a word).
+    if (linha_.valor("EXECUTA_MOV_BANCARIO").toInt() == 1 &&
+        lida_.colunas.contains(QStringLiteral("DATA_MOVIMENTO")) &&
+        !linha_.valor("DATA_MOVIMENTO").toDate().isValid())
+        throw Erro(QStringLiteral("a ocorrência %1 liquida o título e a data do movimento está "
+                                  "zerada ou em branco.")
+                       .arg(linha_.valor("CODIGO_OCORRENCIA").toString()));
     linha_.posta();
     executa(e.aposPostar, nullptr, *this);
 }
@@ -180,7 +281,7 @@ void EtapaConta(PreparoLinha& l) {
     qint64 original = 0;
     int caucionada = 0;
     const QVariant carteira = l.valor("carteira");
-    l.importacao().LocalizaChaveConta(l.banco(), l.numero("numeroConta"), l.texto("identificacao"),
+    l.importacao().LocalizaChaveConta(l.banco(), l.chave("numeroConta"), l.texto("identificacao"),
                                       l.chave("chaveTitulo"), carteira.isValid() ? carteira : 0,
                                       conta, original, caucionada);
     l.defineCaucionada(caucionada);

@@ -44,7 +44,7 @@ class PreparoLinha {
     QVariant valor(const QString& nome) const;
     QString texto(const QString& nome) const { return valor(nome).toString(); }
     double numero(const QString& nome) const { return valor(nome).toDouble(); }
-    qint64 chave(const QString& nome) const { return chaveDe(numero(nome)); }
+    qint64 chave(const QString& nome) const { return chaveDe(valor(nome)); }
     void define(const QString& coluna, const QVariant& v);
 
     const LinhaLida& lida() const { return lida_; }

@@ -22,6 +22,10 @@ QVariant paraColuna(const QVariant& v) {
     return v;
 }
 
+bool soBrancos(QStringView linha) {
+    return std::all_of(linha.begin(), linha.end(), [](QChar c) { return c == u' '; });
+}
+
 std::vector<const LeiauteRetorno*>& registrados() {
     static std::vector<const LeiauteRetorno*> lista;
     return lista;
@@ -51,11 +55,23 @@ int TipoRegistro::ultimaPosicao() const {
     return cobranca::ultimaPosicao(campos);
 }
 
+int TipoRegistro::larguraLida() const {
+    return std::max(largura, larguraMaxima);
+}
+
 bool TipoRegistro::aceitaLargura(qsizetype n) const {
-    if (n > largura) return false;
+    if (n > larguraLida()) return false;
+    // A field that runs past the usual width (a number to the end of the record) needs only
+    // the part inside it.
     return std::all_of(campos.begin(), campos.end(), [&](const CampoRetorno& c) {
-        return c.ate <= n || c.conversao == ConversaoRetorno::Texto;
+        return std::min(c.ate, largura) <= n || c.conversao == ConversaoRetorno::Texto;
     });
+}
+
+QStringView TipoRegistro::semBrancosAlem(QStringView linha) const {
+    const int lida = larguraLida();
+    if (linha.size() > lida && soBrancos(linha.sliced(lida))) return linha.first(lida);
+    return linha;
 }
 
 QString LeiauteRetorno::exportacao() const {
@@ -109,6 +125,8 @@ void LeitorRetorno::termina(const SaidaLeitura& saida) {
 }
 
 void LeitorRetorno::le(int numero, QStringView linha, const SaidaLeitura& saida) {
+    // A line of blanks (a transfer's padding, an end after the trailer) is no record at all.
+    if (soBrancos(linha)) return;
     const TipoRegistro* tipo = leiaute_.tipoDe(linha);
     // Whatever comes after a detail that asks for a complement, other than it, ends its wait.
     if (pendente_ && (!tipo || tipo->papel != TipoRegistro::Papel::Complemento))
@@ -121,11 +139,15 @@ void LeitorRetorno::le(int numero, QStringView linha, const SaidaLeitura& saida)
             cabecalho_.insert(nome[static_cast<qsizetype>(i)], converte(linha, tipo->campos[i]));
         return;
     }
-    // A record of another width is read at shifted positions: never read.
-    if (linha.size() > tipo->largura)
+    // Every detail of the file takes its number, read or not.
+    const int ordem = tipo->papel == TipoRegistro::Papel::Detalhe ? ++detalhes_ : 0;
+    // Blanks past the width are padding; a record of another width is read at shifted
+    // positions: never read.
+    linha = tipo->semBrancosAlem(linha);
+    if (linha.size() > tipo->larguraLida())
         throw Erro(QString("registro com %1 posições; o leiaute tem %2.")
                        .arg(linha.size())
-                       .arg(tipo->largura));
+                       .arg(tipo->larguraLida()));
     if (!tipo->aceitaLargura(linha.size()))
         throw Erro(QString("registro com %1 posições; o leiaute lê até a posição %2.")
                        .arg(linha.size())
@@ -141,6 +163,7 @@ void LeitorRetorno::le(int numero, QStringView linha, const SaidaLeitura& saida)
     }
     LinhaLida l;
     l.linha = numero;
+    l.ordem = ordem;
     l.tipo = tipo;
     l.cabecalho = cabecalho_;
     for (auto it = arquivo_.cbegin(); it != arquivo_.cend(); ++it) l.cabecalho.insert(it.key(), *it);
@@ -261,7 +284,9 @@ ExameArquivo ExaminaArquivo(const LeiauteRetorno& leiaute, QIODevice& origem) {
         ++e.linhas;
         if (linha.contains('\0')) e.binario = true;
         if (valido) valido = utf8Valido(linha, multibyte);
-        if (e.linhas == 1) primeira = linha;
+        // Lines of blanks are no records: the first and last records are the others.
+        if (std::all_of(linha.cbegin(), linha.cend(), [](char c) { return c == ' '; })) continue;
+        if (++e.registros == 1) primeira = linha;
         ultima = linha;
         const TipoRegistro* t = leiaute.tipoDe(deCp1252(linha.left(256)));
         if (t && t->papel == TipoRegistro::Papel::Detalhe && detalhes.size() < 16)
@@ -273,7 +298,7 @@ ExameArquivo ExaminaArquivo(const LeiauteRetorno& leiaute, QIODevice& origem) {
     for (const QByteArray& d : detalhes) {
         const QString texto = DecodificaLinha(d, e.utf8);
         const TipoRegistro* t = leiaute.tipoDe(texto);
-        if (t && t->aceitaLargura(texto.size())) ++e.detalhes;
+        if (t && t->aceitaLargura(t->semBrancosAlem(texto).size())) ++e.detalhes;
     }
     return e;
 }
@@ -289,15 +314,15 @@ QString ConfereEstrutura(const LeiauteRetorno& leiaute, const ExameArquivo& exam
                            [&](const TipoRegistro& t) { return t.papel == p; });
     };
     const QString arquivo = "O arquivo \"" + nomeArquivo + "\"";
-    if (exame.linhas == 0) return arquivo + " está vazio.";
+    if (exame.registros == 0) return arquivo + " está vazio.";
     if (tem(TipoRegistro::Papel::Cabecalho) && !papel(exame.primeira, TipoRegistro::Papel::Cabecalho))
         return arquivo + " não começa pelo registro de cabeçalho do retorno " + nomeBanco(leiaute) +
                ".";
     if (tem(TipoRegistro::Papel::Trailer) &&
-        (exame.linhas < 2 || !papel(exame.ultima, TipoRegistro::Papel::Trailer)))
+        (exame.registros < 2 || !papel(exame.ultima, TipoRegistro::Papel::Trailer)))
         return arquivo + " não termina pelo registro de trailer do retorno " + nomeBanco(leiaute) +
                ": está incompleto.";
-    if (exame.linhas > 2 && exame.detalhes == 0)
+    if (exame.registros > 2 && exame.detalhes == 0)
         return arquivo + " não tem nenhum registro de detalhe do retorno " + nomeBanco(leiaute) +
                " que se possa ler.";
     return {};
@@ -309,6 +334,7 @@ QVariantHash ValoresDoArquivo(const LeiauteRetorno& leiaute, QIODevice& origem, 
     QByteArray bytes;
     while (linhas.proxima(bytes)) {
         const QString linha = DecodificaLinha(bytes, utf8);
+        if (soBrancos(linha)) continue;
         const TipoRegistro* tipo = leiaute.tipoDe(linha);
         if (!tipo || (tipo->papel != TipoRegistro::Papel::Cabecalho &&
                       tipo->papel != TipoRegistro::Papel::Trailer))

@@ -73,14 +73,23 @@ struct TipoRegistro {
     int largura = 400;  // the record's width in the bank's file
     // A detail whose line is whole only with the complement that follows it.
     bool pedeComplemento = false;
+    // A bank whose last field runs to the end of a longer record: the widest it writes
+    // (0: largura).
+    int larguraMaxima = 0;
 
     bool reconhece(QStringView linha) const;
     // The last position the table reads.
     int ultimaPosicao() const;
+    // The widest record of the kind that is read.
+    int larguraLida() const;
     // A record of n positions can be read: not longer than the width, and what is missing
     // of a shorter one only blanks the table reads as text (a transfer that strips them).
     bool aceitaLargura(qsizetype n) const;
+    // The line without the blanks past the width, when they are only blanks (a transfer
+    // that pads); else the line as it is.
+    QStringView semBrancosAlem(QStringView linha) const;
 };
+
 
 struct LeiauteRetorno {
     QString nome;  // the export is ex_importa_retorno_cobranca_ + nome
@@ -110,6 +119,7 @@ struct LeiauteRetorno {
 // values by name, and what the last header left. A plain value; nothing behind it.
 struct LinhaLida {
     int linha = 0;  // line of the file, from 1
+    int ordem = 0;  // the detail's number among the file's details, from 1
     const TipoRegistro* tipo = nullptr;
     QVariantHash colunas;
     QVariantHash valores;
@@ -154,6 +164,7 @@ class LeitorRetorno {
     QVariantHash cabecalho_;
     QVariantHash arquivo_;
     std::optional<LinhaLida> pendente_;
+    int detalhes_ = 0;
     // The destinations' names of each kind, made once per file rather than once per field.
     QHash<const TipoRegistro*, QStringList> nomes_;
 };
@@ -180,9 +191,10 @@ class LeitorLinhas {
 // What one pass over a file tells before anything of it is staged.
 struct ExameArquivo {
     qsizetype linhas = 0;
+    qsizetype registros = 0;  // lines that are not blank
     bool binario = false;  // a byte 0: no bank file has one
     bool utf8 = false;     // valid UTF-8 with characters beyond ASCII: read as UTF-8
-    QString primeira, ultima;
+    QString primeira, ultima;  // the first and last lines that are not blank
     qsizetype detalhes = 0;  // lines that are details of the layout at an accepted width
 };
 ExameArquivo ExaminaArquivo(const LeiauteRetorno& leiaute, QIODevice& origem);

@@ -1406,12 +1406,12 @@ bool TF_ArquivoRetornoDetalhe::ImportaCobreBemX() {
             cdsRetorno.defineValor("SEU_NUMERO", o.NumeroControle);
             qint64 contaChave = banco == 104
                                     ? contaCaixa
-                                    : chaveDe(TextoParaNumero(o.NumeroControle.mid(0, 10), 0));
-            const qint64 titulo = chaveDe(TextoParaNumero(
-                banco == 104 ? o.NumeroControle.mid(0, 11) : o.NumeroControle.mid(10, 15), 0));
+                                    : chaveDe(InteiroRetorno(o.NumeroControle.mid(0, 10)));
+            const qint64 titulo = chaveDe(InteiroRetorno(
+                banco == 104 ? o.NumeroControle.mid(0, 11) : o.NumeroControle.mid(10, 15)));
             qint64 original = 0;
             int caucionada = 0;
-            LocalizaChaveConta(banco, TextoParaNumero(o.ContaCorrente, 0), QString(), titulo, 0,
+            LocalizaChaveConta(banco, chaveDe(InteiroRetorno(o.ContaCorrente)), QString(), titulo, 0,
                                contaChave, original, caucionada);
             cdsRetorno.defineValor("SEQUENCIAL_CONTA_CORRENTE", contaChave);
             cdsRetorno.defineValor("SEQUENCIAL_CONTA_ORIGINAL", original);

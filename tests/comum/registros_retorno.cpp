@@ -93,4 +93,18 @@ QByteArray arquivoSintetico(const LeiauteRetorno& leiaute, int detalhes) {
     return bytes;
 }
 
+QList<VarianteArquivo> variantesComBrancos(const QByteArray& arquivo) {
+    QByteArray semBrancos, comBrancos;
+    for (QByteArray linha : arquivo.split('\n')) {
+        if (linha.isEmpty()) continue;  // after the last end of line
+        if (linha.endsWith('\r')) linha.chop(1);
+        comBrancos += linha + QByteArray(17, ' ') + "\r\n";
+        while (linha.endsWith(' ')) linha.chop(1);
+        semBrancos += linha + "\r\n";
+    }
+    return {{"sem os brancos finais", semBrancos},
+            {"com brancos além da largura", comBrancos},
+            {"linha em branco depois do trailer", arquivo + QByteArray(40, ' ') + "\r\n\r\n"}};
+}
+
 }  // namespace teste

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <initializer_list>
 #include <utility>
@@ -25,5 +26,14 @@ QString registroSintetico(const cobranca::TipoRegistro& tipo, int n);
 // Header (when the layout has one), detalhes details cycling through its detail kinds,
 // trailer; Windows-1252, CR LF.
 QByteArray arquivoSintetico(const cobranca::LeiauteRetorno& leiaute, int detalhes);
+
+// The same file as transfers and banks deliver it, each read as the file itself: every line
+// without its final blanks, every line with blanks past its width, a line of blanks after the
+// last record.
+struct VarianteArquivo {
+    const char* nome;
+    QByteArray bytes;
+};
+QList<VarianteArquivo> variantesComBrancos(const QByteArray& arquivo);
 
 }  // namespace teste

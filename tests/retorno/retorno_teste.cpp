@@ -152,6 +152,15 @@ void RetornoTeste::linhaEmEdicao(const QVariantMap& valores) {
         importacao->cdsRetorno.defineValor(it.key(), it.value());
 }
 
+qsizetype RetornoTeste::recusas(const QString& texto) const {
+    qsizetype n = 0;
+    for (const cobranca::CaixaMostrada& c : roteiro->caixas())
+        if (c.tipo == cobranca::mtAdvertencia &&
+            (c.texto == texto || c.texto.startsWith(texto + "\r\r")))
+            ++n;
+    return n;
+}
+
 QVariant RetornoTeste::consultaUm(const QString& sql) {
     return cobranca::Consulta(sql).valorUnico();
 }

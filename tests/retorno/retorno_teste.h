@@ -40,6 +40,9 @@ class RetornoTeste : public BancoTeste {
     // A staging line appended to cdsRetorno for the lookups that write into it.
     void linhaEmEdicao(const QVariantMap& valores);
     QVariant consultaUm(const QString& sql);
+    // Warnings of a refused import with this text: alone, or followed after a blank line by
+    // what the file checker says of the refused file.
+    qsizetype recusas(const QString& texto) const;
 
     std::unique_ptr<cobranca::RoteiroMensagens> roteiro;
     std::unique_ptr<cobranca::ConjuntoDados> cadastroRetorno;

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <iterator>
+
 #include <QDate>
+#include <QFile>
 #include <QSqlRecord>
 
 #include "frame/consulta.h"
 #include "frame/cp1252.h"
 #include "frame/erro.h"
+#include "frame/verificacao_arquivo.h"
 #include "retorno_teste.h"
 
 using namespace cobranca;
@@ -227,6 +231,8 @@ TEST_P(Bradesco, DataDeCredito) {
         Detalhe d;
         d.seuNumero = QString(c.chaveConta) + "000000000001001";
         d.dataOcorrencia = c.ocorrencia;
+        // Without its date a settlement is not staged at all: these rules are of the others.
+        if (QString(c.ocorrencia).trimmed().remove(u'0').isEmpty()) d.ocorrencia = "02";
         d.dataCredito = c.credito;
         ASSERT_TRUE(importa(arquivo("CB150101.RET", {cabecalho(c.creditoCabecalho), d.texto(),
                                                      trailer("000003")})))
@@ -275,6 +281,7 @@ TEST_P(Bradesco, TituloEContaSemChavesNoSeuNumero) {
 
 TEST_P(Bradesco, CasosDeBorda) {
     Detalhe semData;
+    semData.ocorrencia = "02";  // a settlement without its date is not staged
     semData.dataOcorrencia = "000000";
     semData.sequencia = "000002";
     Detalhe dataInvalida;
@@ -351,7 +358,7 @@ TEST_P(Bradesco, LayoutsDoGrupo) {
         EXPECT_EQ(importacao->cdsRetorno.quantidade(), c.le ? 1 : 0) << c.item;
         EXPECT_EQ(logs(), c.le ? 1 : 0) << c.item;
         if (c.aviso) {
-            EXPECT_EQ(roteiro->conta(mtAdvertencia, QString::fromUtf8(c.aviso)), 1) << c.item;
+            EXPECT_EQ(recusas(QString::fromUtf8(c.aviso)), 1) << c.item;
             EXPECT_EQ(roteiro->caixas().size(), 1) << c.item;
         } else if (!c.le) {
             EXPECT_TRUE(roteiro->caixas().isEmpty()) << c.item;
@@ -414,7 +421,7 @@ TEST_P(Bradesco, ArquivoIncompletoGuardaAImportacaoAnterior) {
     for (const Caso& c : casos) {
         roteiro->limpa();
         EXPECT_FALSE(importa(c.caminho)) << c.aviso.toStdString();
-        EXPECT_EQ(roteiro->conta(mtAdvertencia, c.aviso), 1) << c.aviso.toStdString();
+        EXPECT_EQ(recusas(c.aviso), 1) << c.aviso.toStdString();
         const auto depois = linhasGravadas();
         ASSERT_EQ(depois.size(), 1u) << c.aviso.toStdString();
         EXPECT_EQ(depois[0].value("ID_ARQUIVO_RETORNO"), antes[0].value("ID_ARQUIVO_RETORNO"));
@@ -551,6 +558,138 @@ TEST_P(Bradesco, ReimportacaoSubstituiAsLinhas) {
     EXPECT_EQ(logs(), 1);
     EXPECT_EQ(valorLog("ID_LOG_RETORNO"), log);
     EXPECT_EQ(valorLog("REGISTROS").toInt(), 1);
+}
+
+// Blanks a transfer adds: a settlement padded past its width is read; lines of blanks, in the
+// middle or after the trailer, are no records and leave the trailer's count right.
+TEST_P(Bradesco, BrancosDeTransferenciaNaoDescartamNada) {
+    Detalhe liquidacao;
+    Detalhe outra;
+    outra.sequencia = "000003";
+    ASSERT_TRUE(importa(arquivo("CB150101.RET",
+                                {cabecalho(), liquidacao.texto() + QString(20, u' '), "",
+                                 outra.texto(), QString(400, u' '), trailer("000004"),
+                                 QString(240, u' ')})));
+    const auto linhas = linhasGravadas();
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[0].value("LINHA").toInt(), 2);
+    EXPECT_DOUBLE_EQ(linhas[0].value("VALOR_PAGO").toDouble(), 120.00);
+    EXPECT_EQ(linhas[0].value("EXECUTA_MOV_BANCARIO").toInt(), 1);
+    EXPECT_EQ(linhas[1].value("LINHA").toInt(), 3);
+    EXPECT_TRUE(importacao->LinhasDescartadas().isEmpty());
+    EXPECT_TRUE(importacao->AvisosArquivo().isEmpty());
+    EXPECT_EQ(roteiro->conta(mtInformacao, kFimImportacao), 1);
+    EXPECT_EQ(roteiro->conta(mtAdvertencia), 0);
+
+    // Past the width anything but blanks still drops the record, under its line.
+    ASSERT_TRUE(importa(arquivo("CB150101.RET", {cabecalho(), liquidacao.texto() + "   X",
+                                                 outra.texto(), trailer("000004")})));
+    EXPECT_EQ(linhasGravadas().size(), 1u);
+    ASSERT_EQ(importacao->LinhasDescartadas().size(), 1);
+    EXPECT_EQ(importacao->LinhasDescartadas()[0].linha, 2);
+    EXPECT_EQ(importacao->LinhasDescartadas()[0].motivo, "registro com 404 posições; o leiaute tem 400.");
+}
+
+// A settlement is booked on its movement date: without one it is dropped and reported, not
+// staged for the run to book on the credit date. Occurrences that settle nothing keep theirs.
+TEST_P(Bradesco, LiquidacaoSemDataDoMovimentoDescartada) {
+    const struct {
+        const char* ocorrencia;
+        const char* data;
+        bool gravada;
+    } casos[] = {
+        {"06", "000000", false},  // 6 -> 60, which settles
+        {"06", "      ", false},
+        {"06", "150125", true},
+        {"02", "000000", true},   // entry confirmed: settles nothing
+    };
+    QStringList linhas{cabecalho()};
+    for (const auto& c : casos) {
+        Detalhe d;
+        d.ocorrencia = c.ocorrencia;
+        d.dataOcorrencia = c.data;
+        d.sequencia = QString::number(linhas.size() + 1).rightJustified(6, u'0');
+        linhas << d.texto();
+    }
+    linhas << trailer(QString::number(linhas.size() + 1).rightJustified(6, u'0'));
+    ASSERT_TRUE(importa(arquivo("CB150101.RET", linhas)));
+    QList<int> gravadas, descartadas;
+    for (size_t i = 0; i < std::size(casos); ++i) (casos[i].gravada ? gravadas : descartadas) << int(i) + 2;
+    QList<int> lidas;
+    for (const QSqlRecord& l : linhasGravadas()) lidas << l.value("LINHA").toInt();
+    EXPECT_EQ(lidas, gravadas);
+    QList<int> motivos;
+    for (const LinhaDescartada& d : importacao->LinhasDescartadas()) {
+        motivos << d.linha;
+        EXPECT_EQ(d.motivo, "a ocorrência 6 liquida o título e a data do movimento está zerada "
+                            "ou em branco.");
+    }
+    EXPECT_EQ(motivos, descartadas);
+}
+
+// A file refused for its layout or its bank: the refusal, then what the file checker says it
+// is and which importer, at which layout item, reads it (and the company's accounts that name
+// that importer).
+TEST_P(Bradesco, RecusaDizOQueOArquivoEEQuemOLe) {
+    const QString cnab400 = arquivo("CB150101.RET", {cabecalho(), Detalhe().texto(), trailer("000003")});
+    // A CNAB 240 return of bank 237: file header, lot header, T and U, lot and file trailers.
+    const QString cnab240 = arquivo(
+        "CB150102.RET",
+        {teste::registro({{1, "23700000"}, {143, "2"}}, 240),
+         teste::registro({{1, "23700011T"}}, 240),
+         teste::registro({{1, "23700013"}, {9, "00001"}, {14, "T"}, {16, "06"}}, 240),
+         teste::registro({{1, "23700013"}, {9, "00002"}, {14, "U"}, {138, "15012025"}}, 240),
+         teste::registro({{1, "23700015"}, {18, "000004"}}, 240),
+         teste::registro({{1, "23799999"}, {18, "000001"}, {24, "000006"}}, 240)});
+    const QString remessa = arquivo(
+        "CB150103.RET", {teste::registro({{1, "01REMESSA01COBRANCA"}, {77, "237BRADESCO"}, {395, "000001"}}),
+                         teste::registro({{1, "1"}, {395, "000002"}}),
+                         teste::registro({{1, "9"}, {395, "000003"}})});
+    const QString texto = arquivo("CB150104.RET", {"02 LISTA DE TITULOS", "1 TITULO 1001", "9 FIM"});
+    const struct {
+        const char* nome;
+        QString caminho;
+        int item;
+        QString recusa;
+        QString identificacao;
+    } casos[] = {
+        {"texto de largura nenhuma", texto, 1,
+         "O arquivo \"CB150104.RET\" não tem nenhum registro de detalhe do retorno Bradesco que se "
+         "possa ler.",
+         "O verificador de arquivos não o reconhece: os registros não têm 240, 400 nem 444 posições "
+         "(o primeiro tem 19)."},
+        {"CNAB 400 no item do CNAB 240", cnab400, 0, "Layout \"CNAB240\" não disponível para o Bradesco.",
+         "O verificador de arquivos o identifica como retorno CNAB 400 do banco 237 (BRADESCO).\r"
+         "Quem o lê: o importador ex_importa_retorno_cobranca_bradesco, item de layout 1.\r"
+         "Conta(s) corrente(s) da empresa que o indicam: 77777-4 (ITAU PROPRIA)."},
+        {"CNAB 240 num importador de CNAB 400", cnab240, 1,
+         "O arquivo \"CB150102.RET\" não começa pelo registro de cabeçalho do retorno Bradesco.",
+         "O verificador de arquivos o identifica como retorno CNAB 240 do banco 237.\r"
+         "Quem o lê: o importador ex_importa_retorno_cobranca_cnab240, item de layout 0.\r"
+         "Nenhuma conta corrente da empresa indica esse importador."},
+        {"remessa dada como retorno", remessa, 1,
+         "O arquivo \"CB150103.RET\" não começa pelo registro de cabeçalho do retorno Bradesco.",
+         "O verificador de arquivos o identifica como remessa CNAB 400 do banco 237 (BRADESCO), "
+         "layout %1: é um arquivo de remessa, não de retorno."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        roteiro->limpa();
+        EXPECT_FALSE(importa(c.caminho, c.item));
+        // Which of the bank's remittance layouts ranks first is the checker's own business.
+        QString identificacao = c.identificacao;
+        if (identificacao.contains("%1")) {
+            QFile f(c.caminho);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const Identificacao id = IdentificaArquivo(f.readAll());
+            ASSERT_FALSE(id.candidatos.isEmpty());
+            EXPECT_EQ(id.candidatos.first().leiaute->sentido, DescricaoLeiaute::Sentido::Remessa);
+            identificacao = identificacao.arg(id.candidatos.first().leiaute->nome);
+        }
+        EXPECT_EQ(roteiro->conta(mtAdvertencia, c.recusa + "\r\r" + identificacao), 1)
+            << roteiro->caixas().value(0).texto.toStdString();
+        EXPECT_EQ(roteiro->caixas().size(), 1);
+    }
 }
 
 INSTANCIA_BACKENDS(Bradesco);

@@ -298,7 +298,7 @@ TEST_P(RetornoVariantesBanco, NomeForaDoPadraoELayoutsRecusados) {
         EXPECT_EQ(roteiro->conta(mtAdvertencia, c.nome), 1);
         roteiro->limpa();
         EXPECT_FALSE(importa(arquivo(c.nomeBom, linhas), 0));
-        EXPECT_EQ(roteiro->conta(mtAdvertencia, c.alerta), 1);
+        EXPECT_EQ(recusas(c.alerta), 1);
         roteiro->limpa();
         EXPECT_FALSE(importa(arquivo(c.nomeBom, linhas), 3));
         EXPECT_EQ(roteiro->caixas().size(), 0);

@@ -241,6 +241,7 @@ TEST_P(Brasil, CaucionadaSemDataDeOcorrenciaTomaADataDoCabecalho) {
     d.seuNumero = "0000000041000000000003002";
     d.nossoNumero = "12345670000000043";
     d.data = "000000";
+    d.ocorrencia = "02";  // a settlement without its date is not staged
     DetalheBrasil comData = d;
     comData.data = "140125";
     comData.sequencia = "000003";
@@ -273,9 +274,7 @@ TEST_P(Brasil, FidcsExodusMovimentaPorSuaLista) {
 TEST_P(Brasil, ItemZeroRecusaOCnab240) {
     novoRetorno(1, 54321);
     EXPECT_FALSE(importa(arquivoRetorno({DetalheBrasil().texto()}), 0));
-    EXPECT_EQ(roteiro->conta(mtAdvertencia,
-                             "Layout \"CNAB240\" não disponível para o Banco do Brasil."),
-              1);
+    EXPECT_EQ(recusas("Layout \"CNAB240\" não disponível para o Banco do Brasil."), 1);
 }
 
 INSTANCIA_BACKENDS(Brasil);

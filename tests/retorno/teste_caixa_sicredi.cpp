@@ -225,4 +225,29 @@ TEST_P(RetornoCaixaSicredi, SicrediPerguntaQuandoAContaDoArquivoEOutra) {
     }
 }
 
+// The file's account is compared with the registration's own, also when the importer is the
+// bank's and no account names it: the right account asks nothing, another one asks.
+TEST_P(RetornoCaixaSicredi, SicrediComImportadorDoBancoComparaComAContaDoRetorno) {
+    executa(
+        "UPDATE KORVA_FIN.CONTA_CORRENTE SET RETORNO_COBRANCA_ELETRONICA = NULL "
+        "WHERE SEQUENCIAL_CONTA_CORRENTE = 20");
+    executa(
+        "UPDATE KORVA_FIN.BANCO SET RETORNO_COBRANCA_ELETRONICA = "
+        "'ex_importa_retorno_cobranca_sicredi' WHERE CODIGO_BANCO = 748");
+    const struct {
+        const char* beneficiario;
+        qsizetype perguntas;
+    } casos[] = {{"98765", 0}, {"11111", 1}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.beneficiario);
+        novoRetorno(748, 55555);
+        roteiro->limpa();
+        ASSERT_TRUE(importa(arquivo(
+            "SIC10022.CRT", arquivoSicredi(c.beneficiario, {detalheSicredi("06", "", "0000000000000",
+                                                                            "", "000002")}))));
+        EXPECT_EQ(roteiro->conta(mtConfirmacao), c.perguntas);
+        EXPECT_EQ(linhasGravadas().size(), 1u);
+    }
+}
+
 INSTANCIA_BACKENDS(RetornoCaixaSicredi);

@@ -200,7 +200,8 @@ TEST_P(Cnab240, ParesImportadosELinhaSemParDescartada) {
         const CasoPar& c = casosPar()[i];
         const QSqlRecord& l = linhas[i];
         SCOPED_TRACE(c.descricao);
-        EXPECT_EQ(l.value("LINHA").toInt(), 3 + 2 * static_cast<int>(i));
+        // A count of the T segments, not the file's line.
+        EXPECT_EQ(l.value("LINHA").toInt(), 1 + static_cast<int>(i));
         EXPECT_EQ(l.value("SEU_NUMERO").toString(), "0000000010000000000001001");
         EXPECT_EQ(l.value("NOSSO_NUMERO").toString(), "00000000000000012345");
         EXPECT_EQ(l.value("SEQUENCIAL_CONTA_CORRENTE").toLongLong(), 10);

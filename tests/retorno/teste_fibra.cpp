@@ -304,7 +304,7 @@ TEST_P(RetornoFibra, PrimeiraVersao) {
     }
     EXPECT_FALSE(importa(arquivo("RT150102.RET", {cabecalho(), DetalheFibra().texto(), trailer()}),
                          0));
-    EXPECT_EQ(roteiro->conta(mtAdvertencia, "Layout \"CNAB240\" não disponível para o Fibra."),
+    EXPECT_EQ(recusas("Layout \"CNAB240\" não disponível para o Fibra."),
               1);
 }
 

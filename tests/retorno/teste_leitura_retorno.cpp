@@ -132,7 +132,7 @@ TEST(LeiautesRetorno, CadaLeiauteRegistradoSeSustenta) {
             for (const CampoRetorno& c : t.campos) {
                 EXPECT_GE(c.de, 1) << c.destino.nome;
                 EXPECT_LE(c.de, c.ate) << c.destino.nome;
-                EXPECT_LE(c.ate, t.largura) << c.destino.nome;
+                EXPECT_LE(c.ate, t.larguraLida()) << c.destino.nome;
             }
             // A synthetic record of the kind is recognised as that kind.
             EXPECT_EQ(l->tipoDe(teste::registroSintetico(t, 1)), &t);
@@ -140,10 +140,26 @@ TEST(LeiautesRetorno, CadaLeiauteRegistradoSeSustenta) {
         EXPECT_TRUE(detalhe);
         // A file made from the layout's own tables is read whole: the fuzz seeds and the
         // benchmark start from valid files.
-        const ArquivoLido sintetico = AnalisaRetorno(*l, teste::arquivoSintetico(*l, 30));
+        const QByteArray bytes = teste::arquivoSintetico(*l, 30);
+        const ArquivoLido sintetico = AnalisaRetorno(*l, bytes);
         EXPECT_TRUE(sintetico.recusa.isEmpty()) << sintetico.recusa.toStdString();
         EXPECT_EQ(sintetico.linhas.size(), 30u);
         EXPECT_TRUE(sintetico.descartadas.isEmpty());
+        // The file as transfers deliver it reads the same lines, at the same line numbers.
+        for (const teste::VarianteArquivo& v : teste::variantesComBrancos(bytes)) {
+            SCOPED_TRACE(v.nome);
+            const ArquivoLido lido = AnalisaRetorno(*l, v.bytes);
+            EXPECT_TRUE(lido.recusa.isEmpty()) << lido.recusa.toStdString();
+            EXPECT_TRUE(lido.descartadas.isEmpty())
+                << lido.descartadas.value(0).motivo.toStdString();
+            ASSERT_EQ(lido.linhas.size(), sintetico.linhas.size());
+            for (size_t i = 0; i < lido.linhas.size(); ++i) {
+                EXPECT_EQ(lido.linhas[i].linha, sintetico.linhas[i].linha);
+                EXPECT_EQ(lido.linhas[i].colunas, sintetico.linhas[i].colunas);
+                EXPECT_EQ(lido.linhas[i].valores, sintetico.linhas[i].valores);
+                EXPECT_EQ(lido.linhas[i].cabecalho, sintetico.linhas[i].cabecalho);
+            }
+        }
         EXPECT_EQ(pedeComplemento, complemento) << "complemento sem detalhe que o peça";
         if (l->motivos) {
             EXPECT_TRUE(l->motivos->repetidos().isEmpty())

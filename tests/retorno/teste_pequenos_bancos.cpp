@@ -138,6 +138,11 @@ TEST(LeituraPequenosBancos, CamposProprios) {
     };
     const Caso casos[] = {
         {"sofisa", {{18, "00000000000000004321"}}, "IDENTIFICACAO_EMPRESA", qint64(4321)},
+        // Twenty digits are no double: the digits themselves.
+        {"sofisa", {{18, "12345678901234567890"}}, "IDENTIFICACAO_EMPRESA",
+         QString("12345678901234567890")},
+        {"sofisa", {{18, "00999999999999999999"}}, "IDENTIFICACAO_EMPRESA",
+         QString("999999999999999999")},
         {"sofisa", {{63, "12345678901"}}, "NOSSO_NUMERO_CORRESPONDENTE", "12345678"},
         {"sofisa_v2", {{63, "12345678901"}}, "NOSSO_NUMERO_CORRESPONDENTE", "12345678901"},
         {"sofisa", {{108, "5"}}, "CARTEIRA_BANCO", qint64(5)},
@@ -173,6 +178,45 @@ TEST(LeituraPequenosBancos, CamposProprios) {
 }
 
 // Sofisa and BIC read records of type 7 and 8 as details; other banks skip them.
+// Rendimento numbers its records from 395 to the end of the record, up to nine positions: a
+// record of up to 403 positions is of its own width.
+TEST(LeituraPequenosBancos, RendimentoLinhaAteNovePosicoes) {
+    const Banco& b = banco("rendimento");
+    const struct {
+        const char* alem;   // what follows position 400 of the detail
+        qint64 linha;       // 0: dropped
+        const char* motivo;
+    } casos[] = {
+        {"", 2, nullptr},
+        {"3", 23, nullptr},
+        {"345", 2345, nullptr},
+        {"345          ", 2345, nullptr},  // blanks past the width are padding
+        {"3456", 0, "registro com 404 posições; o leiaute tem 403."},
+        {"345   X", 0, "registro com 407 posições; o leiaute tem 403."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.alem);
+        const QString d = detalhe(b, Linha{}) + QString::fromLatin1(c.alem);
+        Linha outra;
+        outra.sequencia = 3;
+        const ArquivoLido lido =
+            AnalisaRetorno(b.leiaute(), bytes({cabecalho(), d, detalhe(b, outra), trailer()}));
+        ASSERT_TRUE(lido.recusa.isEmpty()) << lido.recusa.toStdString();
+        ASSERT_FALSE(lido.linhas.empty());
+        EXPECT_EQ(lido.linhas.back().valor("LINHA"), QVariant(qint64(3)));
+        if (c.linha) {
+            ASSERT_EQ(lido.linhas.size(), 2u);
+            EXPECT_EQ(lido.linhas[0].valor("LINHA"), QVariant(c.linha));
+            EXPECT_TRUE(lido.descartadas.isEmpty());
+        } else {
+            EXPECT_EQ(lido.linhas.size(), 1u);
+            ASSERT_EQ(lido.descartadas.size(), 1);
+            EXPECT_EQ(lido.descartadas[0].linha, 2);
+            EXPECT_EQ(lido.descartadas[0].motivo, QString::fromUtf8(c.motivo));
+        }
+    }
+}
+
 TEST(LeituraPequenosBancos, TiposSeteEOitoSoDeSofisaEBic) {
     for (const Banco& b : kBancos) {
         SCOPED_TRACE(b.importador);
@@ -489,6 +533,7 @@ TEST_P(PequenosBancos, BanestesSemDataDeOcorrenciaSemCredito) {
     const Banco& b = banco("banestes");
     Linha l = linha(b);
     l.data = "000000";
+    l.ocorrencia = "02";  // a settlement without its date is not staged
     ASSERT_TRUE(importaLinhas(b, {detalhe(b, l)}));
     const auto linhas = linhasGravadas();
     ASSERT_EQ(linhas.size(), 1u);
@@ -615,16 +660,27 @@ TEST_P(PequenosBancos, ItensDeLayoutENomeDoArquivo) {
         const QString cnab240 = QString::fromUtf8(c.cnab240);
         const QString nomeArquivo = QString::fromUtf8(c.nomeArquivo) + verifique;
         const auto avisos = roteiro->conta(mtAdvertencia);
-        const auto avisosCnab240 = roteiro->conta(mtAdvertencia, cnab240);
+        const auto avisosCnab240 = recusas(cnab240);
         const auto avisosNome = roteiro->conta(mtAdvertencia, nomeArquivo);
         EXPECT_FALSE(importaLinhas(b, detalhes, 0));
-        EXPECT_EQ(roteiro->conta(mtAdvertencia, cnab240), avisosCnab240 + 1);
+        EXPECT_EQ(recusas(cnab240), avisosCnab240 + 1);
         for (int item : {2, 3}) EXPECT_FALSE(importaLinhas(b, detalhes, item));
         EXPECT_EQ(roteiro->conta(mtAdvertencia), avisos + 1);
         EXPECT_TRUE(linhasGravadas().empty());
         EXPECT_FALSE(importaLinhas(b, detalhes, 1, "XX150101.RET"));
         EXPECT_EQ(roteiro->conta(mtAdvertencia, nomeArquivo), avisosNome + 1);
     }
+}
+
+// The company identification is stored as its digits, however many: never through a double.
+TEST_P(PequenosBancos, SofisaIdentificacaoDeVinteDigitos) {
+    const Banco& b = banco("sofisa");
+    Linha l = linha(b);
+    l.proprios = {{18, "12345678901234567890"}};
+    ASSERT_TRUE(importaLinhas(b, {detalhe(b, l)}));
+    const auto linhas = linhasGravadas();
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(linhas[0].value("IDENTIFICACAO_EMPRESA").toString(), "12345678901234567890");
 }
 
 INSTANCIA_BACKENDS(PequenosBancos);

@@ -329,8 +329,7 @@ TEST_P(Versionados, CorrespondenteAutbank) {
                              "prefixos e extensões de retorno, cadastrados no Banco."),
               1);
     EXPECT_FALSE(importa(arquivo("DY100225.RET", arquivoCom({detalhe(65, 7003, "06")})), 0));
-    EXPECT_EQ(roteiro->conta(mtAdvertencia, "Layout \"CNAB240\" não disponível para este banco."),
-              1);
+    EXPECT_EQ(recusas("Layout \"CNAB240\" não disponível para este banco."), 1);
 }
 
 INSTANCIA_BACKENDS(Versionados);

@@ -155,3 +155,25 @@ TEST_F(HostVerificar, NomeDosDoisSentidosSegueOArquivo) {
     EXPECT_EQ(o.value("identificacao").toObject().value("sentido").toString(), "retorno");
     EXPECT_TRUE(o.value("achados").toArray().isEmpty());
 }
+
+// A return as a transfer delivers it (blanks past a record's width, a line of blanks after the
+// trailer): the importer reads it, so the check finds nothing and says what it read past.
+TEST_F(HostVerificar, RetornoComBrancosDeTransferencia) {
+    auto registro = [](const QByteArray& inicio, const QByteArray& numero) {
+        QByteArray r = inicio + QByteArray(400 - inicio.size(), ' ');
+        r.replace(394, 6, numero);
+        return r;
+    };
+    const QString arquivo = caminho("CB150101.RET");
+    grava(arquivo, registro("02RETORNO01COBRANCA", "000001") + "\r\n" + registro("1", "000002") +
+                       QByteArray(20, ' ') + "\r\n" + registro("9201237", "000003") + "\r\n" +
+                       QByteArray(400, ' ') + "\r\n");
+    const Execucao e = teste::executaPrograma({"verificar", arquivo, "--layout", "bradesco"});
+    EXPECT_EQ(e.saida, 0) << e.out.toStdString() << e.err.toStdString();
+    EXPECT_TRUE(e.out.contains("Arquivo de retorno CNAB 400")) << e.out.toStdString();
+    EXPECT_TRUE(e.out.contains("Aviso: 1 linha(s) em branco, que os importadores ignoram\n"))
+        << e.out.toStdString();
+    EXPECT_TRUE(e.out.contains("Aviso: 1 registro(s) com brancos além das 400 posições, lidos sem eles\n"))
+        << e.out.toStdString();
+    EXPECT_TRUE(e.out.contains("nenhum problema")) << e.out.toStdString();
+}

@@ -249,6 +249,16 @@ TEST(Verificacao, CadaImportadorRegistradoIdentificadoNoSeuRetorno) {
             const QByteArray bytes = teste::arquivoSintetico(familia, 4);
             const DescricaoLeiaute* d = DescricaoPorNome(l->nome, DescricaoLeiaute::Sentido::Retorno);
             confereIdentificacao(IdentificaArquivo(bytes), d);
+            // What the importer reads, the checker identifies, saying what it read past.
+            for (const teste::VarianteArquivo& v : teste::variantesComBrancos(bytes)) {
+                SCOPED_TRACE(v.nome);
+                const Identificacao id = IdentificaArquivo(v.bytes);
+                confereIdentificacao(id, d);
+                EXPECT_FALSE(id.avisos.isEmpty());
+                for (const Achado& a : VerificaArquivo(*d, v.bytes))
+                    EXPECT_TRUE(a.tipo != Achado::Tipo::TipoDesconhecido && a.tipo != Achado::Tipo::Ordem)
+                        << a.texto().toStdString();
+            }
             ASSERT_NE(d, nullptr);
             // Its own records read at their widths, numbers and dates where the table has them.
             for (const Achado& a : VerificaArquivo(*d, bytes))
@@ -258,6 +268,77 @@ TEST(Verificacao, CadaImportadorRegistradoIdentificadoNoSeuRetorno) {
         }
     }
     EXPECT_GT(vistos, 0);
+}
+
+// Files as banks really send them, which their importers read: identified as the importer's,
+// what the importer reads past said, not held against it.
+TEST(Verificacao, ArquivosQueOImportadorLeSaoIdentificados) {
+    using teste::registro;
+    enum Brancos { comoSao, semOsFinais, alemDaLargura };
+    auto arquivo = [](const QStringList& linhas, Brancos brancos) {
+        QByteArray b;
+        for (QString l : linhas) {
+            if (brancos == semOsFinais)
+                while (l.endsWith(u' ')) l.chop(1);
+            if (brancos == alemDaLargura) l += QString(20, u' ');
+            b += l.toLatin1() + "\r\n";
+        }
+        return b;
+    };
+    // Sicredi (748), 400 positions: header, details (nosso número 48-62, occurrence 109-110
+    // and its date 111-116, seu número 117-126, amounts 176-188, 241-253 and 254-266, credit
+    // date 329-336 year first), trailer with the beneficiary code at 6-10.
+    auto detalheSicredi = [](const char* sequencia) {
+        return registro({{1, "1"}, {48, "252000017"}, {109, "06"}, {111, "100225"},
+                         {117, "0000002001"}, {176, "0000000000100"}, {241, "0000000000000"},
+                         {254, "0000000009900"}, {329, "20250211"}, {395, sequencia}});
+    };
+    const QStringList sicredi{
+        registro({{1, "02RETORNO01COBRANCA"}, {27, "98765"}, {77, "748SICREDI"}, {395, "000001"}}),
+        detalheSicredi("000002"), detalheSicredi("000003"),
+        registro({{1, "91748"}, {6, "98765"}, {395, "000004"}})};
+    // Banco do Brasil (001) CNAB 240 return, every record without its final blanks (the file
+    // header keeps 191 positions): file and lot headers, segments T and U, lot and file trailers.
+    const QStringList brasil240{
+        registro({{1, "00100000"}, {143, "2"}, {144, "17012025"}, {172, "BANCO DO BRASIL 0001"}},
+                 240),
+        registro({{1, "00100011T"}, {200, "17012025"}}, 240),
+        registro({{1, "0010001300001T 06"}, {38, "00000000000000012345"}, {106, "0000000010000000000001001"}},
+                 240),
+        registro({{1, "0010001300002U"}, {78, "000000000012000"}, {138, "1501202516012025"}}, 240),
+        registro({{1, "00100015"}, {18, "000004"}}, 240),
+        registro({{1, "00199999"}, {18, "000001"}, {24, "000006"}}, 240)};
+    const struct {
+        const char* nome;
+        QByteArray bytes;
+        const char* leiaute;
+        int formato;
+        int banco;
+        bool aviso;
+    } casos[] = {
+        {"Sicredi CNAB 400", arquivo(sicredi, comoSao), "sicredi", 400, 748, false},
+        {"Sicredi com brancos além da largura", arquivo(sicredi, alemDaLargura), "sicredi", 400, 748,
+         true},
+        {"Banco do Brasil CNAB 240 sem os brancos finais", arquivo(brasil240, semOsFinais), "cnab240",
+         240, 1, true},
+    };
+    ASSERT_EQ(arquivo(brasil240, semOsFinais).indexOf("\r\n"), 191);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Identificacao id = IdentificaArquivo(c.bytes);
+        ASSERT_TRUE(id.reconhecido) << id.motivo.toStdString();
+        EXPECT_EQ(id.sentido, "retorno");
+        EXPECT_EQ(id.formato, c.formato);
+        EXPECT_EQ(id.banco, c.banco);
+        EXPECT_EQ(id.candidatos.first().leiaute->nome, c.leiaute)
+            << id.candidatos.first().razoes.join("; ").toStdString();
+        EXPECT_EQ(!id.avisos.isEmpty(), c.aviso) << id.avisos.join("; ").toStdString();
+        const DescricaoLeiaute* d = DescricaoPorNome(c.leiaute, DescricaoLeiaute::Sentido::Retorno);
+        ASSERT_NE(d, nullptr);
+        for (const Achado& a : VerificaArquivo(*d, c.bytes))
+            EXPECT_TRUE(a.tipo != Achado::Tipo::TipoDesconhecido && a.tipo != Achado::Tipo::Ordem)
+                << a.texto().toStdString();
+    }
 }
 
 TEST(Verificacao, ArquivoNaoReconhecidoDizPorque) {
