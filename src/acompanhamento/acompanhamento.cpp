@@ -238,11 +238,12 @@ struct Enviado {
 
 class Casamento {
   public:
-    explicit Casamento(QVariant empresa)
+    Casamento(QVariant empresa, QVariant limite)
         : empresa_(std::move(empresa)),
-          porTitulo_(consulta("SEQUENCIAL_TITULO_RECEBER = :v")),
-          porNosso_(consulta("(NOSSO_NUMERO = :v OR NOSSO_NUMERO_BASE = :v2)")),
-          porSeu_(consulta("SEU_NUMERO = :v")) {}
+          limite_(std::move(limite)),
+          porTitulo_(consulta("T.SEQUENCIAL_TITULO_RECEBER = :v")),
+          porNosso_(consulta("T.NOSSO_NUMERO = :v OR T.NOSSO_NUMERO_BASE = :v2")),
+          porSeu_(consulta("T.SEU_NUMERO = :v")) {}
 
     // The latest row of the bank (or of a bank it answers for) sent under that key whose
     // account, when both sides know it, is the line's.
@@ -260,14 +261,17 @@ class Casamento {
 
   private:
     static QString consulta(const QString& condicao) {
-        return "SELECT ID_REMESSA_ENVIADA, REGISTRO, SEQUENCIAL_CONTA_CORRENTE, CODIGO_BANCO, "
-               "BANCO_CORRESPONDENTE FROM cobranca.TITULO_ENVIADO WHERE " +
-               condicao + " AND CODIGO_EMPRESA = :empresa ORDER BY ID_REMESSA_ENVIADA DESC, "
-                          "REGISTRO DESC";
+        // Only what had been written when the return came in can be what it answers.
+        return "SELECT T.ID_REMESSA_ENVIADA, T.REGISTRO, T.SEQUENCIAL_CONTA_CORRENTE, "
+               "T.CODIGO_BANCO, T.BANCO_CORRESPONDENTE FROM cobranca.TITULO_ENVIADO T "
+               "JOIN cobranca.REMESSA_ENVIADA R ON R.ID_REMESSA_ENVIADA = T.ID_REMESSA_ENVIADA "
+               "WHERE (" +
+               condicao + ") AND T.CODIGO_EMPRESA = :empresa AND R.DATA_HORA <= :limite "
+                          "ORDER BY T.ID_REMESSA_ENVIADA DESC, T.REGISTRO DESC";
     }
 
     std::optional<Enviado> primeiro(Consulta& q, int banco, const QList<qint64>& contas) {
-        q.bind("empresa", empresa_);
+        q.bind("empresa", empresa_).bind("limite", limite_);
         q.executa();
         std::optional<Enviado> achado;
         while (q.proxima()) {
@@ -281,7 +285,7 @@ class Casamento {
         return achado;
     }
 
-    QVariant empresa_;
+    QVariant empresa_, limite_;
     Consulta porTitulo_, porNosso_, porSeu_;
 };
 
@@ -290,7 +294,7 @@ class Casamento {
 void CasaRespostasRetorno(qint64 retorno) {
     if (!GaranteAcompanhamento()) return;
     Consulta reg("SELECT R.CODIGO_EMPRESA, R.CODIGO_BANCO, R.SEQUENCIAL_CONTA_CORRENTE, "
-                 "C.NUMERO_CONTA FROM KORVA_FIN.RETORNO R LEFT JOIN KORVA_FIN.CONTA_CORRENTE C "
+                 "C.NUMERO_CONTA, R.DATA FROM KORVA_FIN.RETORNO R LEFT JOIN KORVA_FIN.CONTA_CORRENTE C "
                  "ON C.SEQUENCIAL_CONTA_CORRENTE = R.SEQUENCIAL_CONTA_CORRENTE "
                  "WHERE R.SEQUENCIAL_RETORNO = :retorno");
     reg.bind("retorno", retorno).executa();
@@ -299,6 +303,7 @@ void CasaRespostasRetorno(qint64 retorno) {
     const int banco = reg.valor(1).toInt();
     const qint64 contaRetorno = reg.valor(2).toLongLong();
     const QString numeroRetorno = numeroConta(reg.valor(3));
+    const QVariant registrado = reg.valor(4);
     while (reg.proxima()) {
     }
 
@@ -321,7 +326,14 @@ void CasaRespostasRetorno(qint64 retorno) {
         "VALOR_DESCONTO, VALOR_ACRESCIMO) VALUES (:id, :retorno, :remessa, :registro, :empresa, "
         ":banco, :numero, :linha, :titulo, :nosso, :seu, :ocorrencia, :descricao, :motivos, "
         ":liquida, :data, :pago, :desconto, :acrescimo)");
-    Casamento casamento(empresa);
+    // When the return came in: its import, else its registration.
+    QVariant limite = Consulta("SELECT MAX(DATA) FROM KORVA_FIN.LOG_RETORNO "
+                               "WHERE SEQUENCIAL_RETORNO = :retorno")
+                          .bind("retorno", retorno)
+                          .valorUnico();
+    if (limite.isNull() || !limite.toDateTime().isValid()) limite = registrado;
+    if (limite.isNull() || !limite.toDateTime().isValid()) limite = DataHoraServidor();
+    Casamento casamento(empresa, QVariant(limite.toDateTime()));
     while (linhas.proxima()) {
         const qint64 titulo = linhas.valor(2).toLongLong();
         const QString nosso = textoOuNulo(linhas.valor(3));
