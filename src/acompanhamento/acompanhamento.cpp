@@ -318,6 +318,13 @@ void CasaRespostasRetorno(qint64 retorno) {
         "SEQUENCIAL_CONTA_ORIGINAL, NUMERO_CONTA_CORRENTE FROM KORVA_FIN.ARQUIVO_RETORNO "
         "WHERE SEQUENCIAL_RETORNO = :retorno ORDER BY LINHA, ID_ARQUIVO_RETORNO");
     linhas.bind("retorno", retorno).executa();
+    // Read whole before the lookups: one connection runs one statement's results at a time.
+    std::vector<QVariantList> lidas;
+    while (linhas.proxima()) {
+        QVariantList l;
+        for (int i = 0; i < 16; ++i) l << linhas.valor(i);
+        lidas.push_back(std::move(l));
+    }
     Consulta insere(
         "INSERT INTO cobranca.RESPOSTA_BANCO (ID_ARQUIVO_RETORNO, SEQUENCIAL_RETORNO, "
         "ID_REMESSA_ENVIADA, REGISTRO, CODIGO_EMPRESA, CODIGO_BANCO, NUMERO_CONTA, LINHA, "
@@ -334,36 +341,37 @@ void CasaRespostasRetorno(qint64 retorno) {
     if (limite.isNull() || !limite.toDateTime().isValid()) limite = registrado;
     if (limite.isNull() || !limite.toDateTime().isValid()) limite = DataHoraServidor();
     Casamento casamento(empresa, QVariant(limite.toDateTime()));
-    while (linhas.proxima()) {
-        const qint64 titulo = linhas.valor(2).toLongLong();
-        const QString nosso = textoOuNulo(linhas.valor(3));
-        const QString seu = textoOuNulo(linhas.valor(4));
+    for (const QVariantList& linha : lidas) {
+        auto valor = [&](int i) { return linha[i]; };
+        const qint64 titulo = valor(2).toLongLong();
+        const QString nosso = textoOuNulo(valor(3));
+        const QString seu = textoOuNulo(valor(4));
         QList<qint64> contas;
-        for (const QVariant& c : {linhas.valor(13), linhas.valor(14)})
+        for (const QVariant& c : {valor(13), valor(14)})
             if (c.toLongLong() > 0) contas << c.toLongLong();
         if (contaRetorno > 0) contas << contaRetorno;
         const std::optional<Enviado> e = casamento.procura(banco, contas, titulo, nosso, seu);
-        QString numero = numeroConta(linhas.valor(15));
+        QString numero = numeroConta(valor(15));
         if (numero.isEmpty()) numero = numeroRetorno;
-        insere.bind("id", linhas.valor(0))
+        insere.bind("id", valor(0))
             .bind("retorno", retorno)
             .bind("remessa", e ? QVariant(e->remessa) : QVariant())
             .bind("registro", e ? QVariant(e->registro) : QVariant())
             .bind("empresa", empresa)
             .bind("banco", banco)
             .bind("numero", nuloSeVazio(numero))
-            .bind("linha", linhas.valor(1))
+            .bind("linha", valor(1))
             .bind("titulo", titulo > 0 ? QVariant(titulo) : QVariant())
             .bind("nosso", nuloSeVazio(nosso))
             .bind("seu", nuloSeVazio(seu))
-            .bind("ocorrencia", linhas.valor(5))
-            .bind("descricao", linhas.valor(6))
-            .bind("motivos", linhas.valor(7))
-            .bind("liquida", linhas.valor(8).toInt() == 1 ? 1 : 0)
-            .bind("data", linhas.valor(9))
-            .bind("pago", linhas.valor(10).toDouble())
-            .bind("desconto", linhas.valor(11).toDouble())
-            .bind("acrescimo", linhas.valor(12).toDouble())
+            .bind("ocorrencia", valor(5))
+            .bind("descricao", valor(6))
+            .bind("motivos", valor(7))
+            .bind("liquida", valor(8).toInt() == 1 ? 1 : 0)
+            .bind("data", valor(9))
+            .bind("pago", valor(10).toDouble())
+            .bind("desconto", valor(11).toDouble())
+            .bind("acrescimo", valor(12).toDouble())
             .executa();
     }
     transacao.confirma();
