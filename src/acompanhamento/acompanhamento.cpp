@@ -484,14 +484,16 @@ bool ordemResposta(const RespostaBanco& a, const RespostaBanco& b) {
 std::vector<TituloAcompanhado> RelatorioAcompanhamento(const FiltroAcompanhamento& filtro) {
     std::vector<TituloAcompanhado> lista;
     if (!GaranteAcompanhamento()) return lista;
-    const QVariant empresa = EmpresaAtual();
+    const QVariant empresa = filtro.empresa > 0 ? QVariant(filtro.empresa) : EmpresaAtual();
     const QDate hoje = filtro.hoje.isValid() ? filtro.hoje : DataHoraServidor().date();
     QString condicao = "T.CODIGO_EMPRESA = :empresa";
+    if (filtro.banco > 0) condicao += " AND T.CODIGO_BANCO = :banco";
     if (!filtro.conta.isEmpty()) condicao += " AND T.NUMERO_CONTA = :conta";
     if (filtro.desde.isValid()) condicao += " AND T.DATA_REMESSA >= :desde";
     if (filtro.ate.isValid()) condicao += " AND T.DATA_REMESSA <= :ate";
     auto filtra = [&](Consulta& q) {
         q.bind("empresa", empresa);
+        if (filtro.banco > 0) q.bind("banco", filtro.banco);
         if (!filtro.conta.isEmpty()) q.bind("conta", numeroConta(filtro.conta));
         if (filtro.desde.isValid()) q.bind("desde", filtro.desde);
         if (filtro.ate.isValid()) q.bind("ate", filtro.ate);
@@ -569,6 +571,7 @@ std::vector<TituloAcompanhado> RelatorioAcompanhamento(const FiltroAcompanhament
 
     // Answers no remittance sent: one row per title they name.
     QString semRemessa = "A.ID_REMESSA_ENVIADA IS NULL AND A.CODIGO_EMPRESA = :empresa";
+    if (filtro.banco > 0) semRemessa += " AND A.CODIGO_BANCO = :banco";
     if (!filtro.conta.isEmpty()) semRemessa += " AND A.NUMERO_CONTA = :conta";
     if (filtro.desde.isValid()) semRemessa += " AND A.DATA_MOVIMENTO >= :desde";
     if (filtro.ate.isValid()) semRemessa += " AND A.DATA_MOVIMENTO <= :ate";

@@ -98,7 +98,9 @@ struct TituloAcompanhado {
 };
 
 struct FiltroAcompanhamento {
-    QString conta;  // account number; empty: every account
+    int empresa = 0;  // 0: the session's company
+    int banco = 0;    // 0: every bank
+    QString conta;    // account number; empty: every account
     QDate desde, ate;
     int dias = 3;
     QString situacao;  // empty: every one
@@ -108,7 +110,6 @@ struct FiltroAcompanhamento {
 // The situations, in the order the summaries list them.
 const QStringList& SituacoesAcompanhamento();
 
-// For the session's company.
 std::vector<TituloAcompanhado> RelatorioAcompanhamento(const FiltroAcompanhamento& filtro);
 
 // What one title's answers make of it (no answer: "sem resposta" or "aguardando").

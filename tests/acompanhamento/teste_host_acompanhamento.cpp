@@ -220,6 +220,19 @@ TEST_P(HostAcompanhamento, BancoAnteriorGanhaAsTabelasNoPrimeiroUso) {
     EXPECT_EQ(numero("SELECT COUNT(*) FROM cobranca.TITULO_ENVIADO"), 10);
 }
 
+// Without a database the generator writes the file as always and says nothing more.
+TEST(HostAcompanhamentoSemBanco, RemessaSemBancoNaoRegistraNemAvisa) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString saida = QDir(pasta.path()).filePath("CB.REM");
+    const Execucao e = teste::executaPrograma(
+        {"remessa", "--layout", "bradesco", "--titulos", COBRANCA_DEMO_TITULOS, "--saida", saida});
+    EXPECT_EQ(e.saida, 0) << e.err.toStdString();
+    EXPECT_TRUE(e.err.isEmpty()) << e.err.toStdString();
+    EXPECT_TRUE(QFileInfo(saida).size() > 0);
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList{"CB.REM"});
+}
+
 INSTANCIA_BACKENDS(HostAcompanhamento);
 
 }  // namespace
