@@ -49,7 +49,15 @@ int acompanhamento(Contexto& ctx) {
     if (ate.isValid()) argumentos.insert("ate", ate);
     if (desde.isValid() && ate.isValid() && ate < desde)
         throw ErroUso("--ate: a data final é anterior a --desde");
-    if (ctx.tem("situacao")) argumentos.insert("situacao", ctx.opcao("situacao"));
+    if (ctx.tem("situacao")) {
+        static const QStringList situacoes{"confirmado", "rejeitado", "reenviado", "liquidado",
+                                           "liquidado com diferença", "baixado", "sem resposta",
+                                           "aguardando", "sem remessa"};
+        const QString s = ctx.opcao("situacao");
+        if (!situacoes.contains(s))
+            throw ErroUso("--situacao: '" + s + "'; use " + situacoes.join(", "));
+        argumentos.insert("situacao", s);
+    }
     const QVariantMap r = chamaServico(ctx, "acompanhamento", argumentos);
     const QVariantList titulos = r.value("titulos").toList();
 

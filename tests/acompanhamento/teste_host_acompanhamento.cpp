@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <algorithm>
 
 #include "host/host_teste.h"
 
@@ -218,6 +219,36 @@ TEST_P(HostAcompanhamento, BancoAnteriorGanhaAsTabelasNoPrimeiroUso) {
         direta = QSqlDatabase();
     }
     EXPECT_EQ(numero("SELECT COUNT(*) FROM cobranca.TITULO_ENVIADO"), 10);
+}
+
+TEST_P(HostAcompanhamento, TabelaEmTsvECsv) {
+    remessa();
+    importa("CB151202.RET");
+    const Execucao tsv = executa({"acompanhamento", "--dias", "0"});
+    ASSERT_EQ(tsv.saida, 0) << tsv.err.toStdString();
+    const QStringList linhas = tsv.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 11);
+    EXPECT_TRUE(linhas[0].startsWith(QString::fromUtf8("Situação\tChave Título\tNº Título")));
+    for (const QString& l : linhas) EXPECT_EQ(l.count('\t'), 12) << l.toStdString();
+    const QString diferenca = *std::find_if(linhas.begin(), linhas.end(), [](const QString& l) {
+        return l.contains("1006-01");
+    });
+    EXPECT_TRUE(diferenca.startsWith(QString::fromUtf8("liquidado com diferença\t12\t1006-01\t")));
+    EXPECT_TRUE(diferenca.endsWith("\t950,00")) << diferenca.toStdString();
+    EXPECT_TRUE(tsv.err.contains(QString::fromUtf8("10 título(s)")));
+
+    const Execucao csv = executa({"acompanhamento", "--dias", "0", "--formato", "csv"});
+    ASSERT_EQ(csv.saida, 0) << csv.err.toStdString();
+    // A value holding the separator is quoted: the reasons of the refused title.
+    EXPECT_TRUE(csv.out.contains(
+        QString::fromUtf8("\"Data de vencimento inválida, Valor do Título inválido\"")));
+    EXPECT_TRUE(csv.out.contains(QString::fromUtf8("\"999,00\"")));
+
+    const Execucao errada = executa({"acompanhamento", "--situacao", "pago"});
+    EXPECT_EQ(errada.saida, 2);
+    EXPECT_TRUE(errada.err.contains("--situacao")) << errada.err.toStdString();
+    EXPECT_EQ(executa({"acompanhamento", "--desde", "31022025"}).saida, 2);
+    EXPECT_EQ(executa({"acompanhamento", "--formato", "xml"}).saida, 2);
 }
 
 // Without a database the generator writes the file as always and says nothing more.
