@@ -13,6 +13,7 @@
 #include "frame/consulta.h"
 #include "frame/erro.h"
 #include "frame/global_library.h"
+#include "frame/mensagem.h"
 #include "frame/rotinas_banco.h"
 #include "remessa/leitura.h"
 
@@ -166,6 +167,25 @@ void AcompanhamentoRemessa::inicia() {
 
 void AcompanhamentoRemessa::titulo(int registro) {
     if (!ativo_) return;
+    // The follow-up never stops a file: a failure here is told once the file is written.
+    try {
+        guarda(registro);
+    } catch (const std::exception& e) {
+        desiste(QString::fromUtf8(e.what()));
+    }
+}
+
+void AcompanhamentoRemessa::desiste(const QString& motivo) {
+    ativo_ = false;
+    falha_ = motivo;
+    pendentes_.clear();
+    try {
+        transacao_.reset();
+    } catch (...) {
+    }
+}
+
+void AcompanhamentoRemessa::guarda(int registro) {
     if (!iniciado_) inicia();
     const QString nosso = textoOuNulo(coluna("NOSSO_NUMERO"));
     const bool semNosso = nosso.isEmpty() || nosso == "." || nosso.count(u'0') == nosso.size();
@@ -201,7 +221,21 @@ void AcompanhamentoRemessa::grava() {
 }
 
 void AcompanhamentoRemessa::registra(int registros) {
-    if (!ativo_ || !iniciado_) return;
+    if (ativo_ && iniciado_) {
+        try {
+            guardaRemessa(registros);
+        } catch (const std::exception& e) {
+            desiste(QString::fromUtf8(e.what()));
+        }
+    }
+    if (!falha_.isEmpty())
+        Mensagem(QStringLiteral("A remessa foi gravada, mas não ficou registrada no "
+                                "acompanhamento: %1")
+                     .arg(falha_),
+                 mtAdvertencia);
+}
+
+void AcompanhamentoRemessa::guardaRemessa(int registros) {
     grava();
     Consulta("INSERT INTO cobranca.REMESSA_ENVIADA (ID_REMESSA_ENVIADA, ARQUIVO, RESUMO_ARQUIVO, "
              "CODIGO_EMPRESA, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, NUMERO_CONTA, LEIAUTE, "

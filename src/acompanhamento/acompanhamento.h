@@ -40,7 +40,11 @@ class AcompanhamentoRemessa {
 
   private:
     void inicia();
+    void guarda(int registro);
     void grava();
+    void guardaRemessa(int registros);
+    // Stops recording (what was staged is undone) and keeps the reason for the warning.
+    void desiste(const QString& motivo);
     QVariant coluna(const QString& nome) const;
 
     const TF_ArquivoRemessaDetalhe& pedido_;
@@ -48,6 +52,7 @@ class AcompanhamentoRemessa {
     QString leiaute_;
     bool ativo_ = false;
     bool iniciado_ = false;
+    QString falha_;
     std::unique_ptr<Transacao> transacao_;
     qint64 id_ = 0;
     mutable QHash<QString, qsizetype> indices_;
