@@ -956,22 +956,77 @@ struct Ocorrencia {
     QString motivos;
 };
 
-void escreveRetornoBradesco(const QString& pasta, const std::vector<Titulo>& lista) {
-    const QDate arquivo(2025, 12, 15);
-    const QDate credito(2025, 12, 16);
-    auto valorDe = [&](int chave) { return lista[chave - 1].valor; };
-    // Titles 1 and 2 are confirmed with the numbers the bank gave them; 4 to 6 are settled
-    // (exact value, with interest, with a discount); the entry of 7 is refused.
-    const Ocorrencia ocorrencias[] = {
-        {1, 2, 1001, 0, 0, 0, 0, "00"},
-        {2, 2, 1002, 0, 0, 0, 0, "00"},
-        {3, 2, 1003, 0, 0, 0, 0, "00"},
-        {4, 6, 1004, 195, valorDe(4), 0, 0, "00"},
-        {5, 6, 1005, 195, valorDe(5) + 321, 321, 0, "00"},
-        {6, 6, 1006, 195, valorDe(6) - 500, 0, 500, "00"},
-        {7, 3, 1007, 0, 0, 0, 0, "0810"},
-    };
+// One detail record of the Bradesco CNAB 400 return; a settlement (06) carries the paying bank
+// and agency and the credit date.
+struct DetalheBradesco {
+    QString controle;     // 38-62: the company's control number, as the remittance sent it
+    QString nossoNumero;  // 71-82: number and check digit
+    int codigo = 0;
+    QDate ocorrencia;
+    QString numeroTitulo;
+    QDate vencimento;
+    qint64 valor = 0;
+    qint64 tarifa = 0;
+    qint64 desconto = 0;
+    qint64 pago = 0;
+    qint64 juros = 0;
+    QDate credito;
+    QString motivos;
+};
 
+QByteArray registroDetalheBradesco(const DetalheBradesco& d, int sequencia) {
+    const bool liquidacao = d.codigo == 6;
+    Registro r;
+    r.campo(1, 1, "1")
+        .campo(2, 3, "02")
+        .campo(4, 17, "11222333000181")
+        .campo(18, 20, "000")
+        .campo(21, 37, "00090123400123455")
+        .campo(38, 62, d.controle)
+        .campo(63, 70, zeros(0, 8))
+        .campo(71, 82, d.nossoNumero)
+        .campo(83, 92, zeros(0, 10))
+        .campo(93, 104, zeros(0, 12))
+        .campo(105, 105, " ")
+        .campo(106, 107, "00")
+        .campo(108, 108, "9")
+        .campo(109, 110, zeros(d.codigo, 2))
+        .campo(111, 116, data6(d.ocorrencia))
+        .campo(117, 126, texto(d.numeroTitulo, 10))
+        .campo(127, 146, QString(8, '0') + d.nossoNumero)
+        .campo(147, 152, data6(d.vencimento))
+        .campo(153, 165, zeros(d.valor, 13))
+        .campo(166, 168, liquidacao ? "237" : "000")
+        .campo(169, 173, liquidacao ? zeros(demo::kAgenciaBradesco, 5) : zeros(0, 5))
+        .campo(174, 175, brancos(2))
+        .campo(176, 188, zeros(d.tarifa, 13))
+        .campo(189, 201, zeros(0, 13))
+        .campo(202, 214, zeros(0, 13))
+        .campo(215, 227, zeros(0, 13))
+        .campo(228, 240, zeros(0, 13))
+        .campo(241, 253, zeros(d.desconto, 13))
+        .campo(254, 266, zeros(d.pago, 13))
+        .campo(267, 279, zeros(d.juros, 13))
+        .campo(280, 292, zeros(0, 13))
+        .campo(293, 294, brancos(2))
+        .campo(295, 295, " ")
+        .campo(296, 301, liquidacao ? data6(d.credito) : zeros(0, 6))
+        .campo(302, 304, brancos(3))
+        .campo(305, 314, brancos(10))
+        .campo(315, 318, brancos(4))
+        .campo(319, 328, texto(d.motivos, 10))
+        .campo(329, 368, brancos(40))
+        .campo(369, 370, brancos(2))
+        .campo(371, 380, brancos(10))
+        .campo(381, 394, brancos(14))
+        .campo(395, 400, zeros(sequencia, 6));
+    return r.linha();
+}
+
+// Header, details and trailer (counts and totals of entries and settlements) of one file.
+void gravaRetornoBradesco(const QString& pasta, const QString& nome, const QDate& arquivo,
+                          const QDate& credito, int numeroAviso,
+                          const std::vector<DetalheBradesco>& detalhes) {
     QByteArray conteudo;
     Registro cabecalho;
     cabecalho.campo(1, 1, "0")
@@ -985,7 +1040,7 @@ void escreveRetornoBradesco(const QString& pasta, const std::vector<Titulo>& lis
         .campo(80, 94, texto("BRADESCO", 15))
         .campo(95, 100, data6(arquivo))
         .campo(101, 108, "01600000")
-        .campo(109, 113, zeros(1, 5))
+        .campo(109, 113, zeros(numeroAviso, 5))
         .campo(114, 379, brancos(266))
         .campo(380, 385, data6(credito))
         .campo(386, 394, brancos(9))
@@ -995,58 +1050,11 @@ void escreveRetornoBradesco(const QString& pasta, const std::vector<Titulo>& lis
     int sequencia = 1;
     int quantidade02 = 0, quantidade06 = 0;
     qint64 valor02 = 0, valor06 = 0, valorTotal = 0;
-    for (const Ocorrencia& o : ocorrencias) {
-        const Titulo& t = lista[o.chave - 1];
-        const bool liquidacao = o.codigo == 6;
-        const QString nossoNumero = nossoNumeroBradesco("09", o.numeroBanco);
-        Registro r;
-        r.campo(1, 1, "1")
-            .campo(2, 3, "02")
-            .campo(4, 17, "11222333000181")
-            .campo(18, 20, "000")
-            .campo(21, 37, "00090123400123455")
-            .campo(38, 62, zeros(t.conta, 10) + zeros(t.chave, 15))
-            .campo(63, 70, zeros(0, 8))
-            .campo(71, 82, nossoNumero)
-            .campo(83, 92, zeros(0, 10))
-            .campo(93, 104, zeros(0, 12))
-            .campo(105, 105, " ")
-            .campo(106, 107, "00")
-            .campo(108, 108, "9")
-            .campo(109, 110, zeros(o.codigo, 2))
-            .campo(111, 116, data6(arquivo))
-            .campo(117, 126, texto(t.numeroTitulo(), 10))
-            .campo(127, 146, QString(8, '0') + nossoNumero)
-            .campo(147, 152, data6(t.vencimento))
-            .campo(153, 165, zeros(t.valor, 13))
-            .campo(166, 168, liquidacao ? "237" : "000")
-            .campo(169, 173, liquidacao ? zeros(demo::kAgenciaBradesco, 5) : zeros(0, 5))
-            .campo(174, 175, brancos(2))
-            .campo(176, 188, zeros(o.tarifa, 13))
-            .campo(189, 201, zeros(0, 13))
-            .campo(202, 214, zeros(0, 13))
-            .campo(215, 227, zeros(0, 13))
-            .campo(228, 240, zeros(0, 13))
-            .campo(241, 253, zeros(o.desconto, 13))
-            .campo(254, 266, zeros(o.pago, 13))
-            .campo(267, 279, zeros(o.juros, 13))
-            .campo(280, 292, zeros(0, 13))
-            .campo(293, 294, brancos(2))
-            .campo(295, 295, " ")
-            .campo(296, 301, liquidacao ? data6(credito) : zeros(0, 6))
-            .campo(302, 304, brancos(3))
-            .campo(305, 314, brancos(10))
-            .campo(315, 318, brancos(4))
-            .campo(319, 328, texto(o.motivos, 10))
-            .campo(329, 368, brancos(40))
-            .campo(369, 370, brancos(2))
-            .campo(371, 380, brancos(10))
-            .campo(381, 394, brancos(14))
-            .campo(395, 400, zeros(++sequencia, 6));
-        conteudo += r.linha();
-        valorTotal += t.valor;
-        if (o.codigo == 2) ++quantidade02, valor02 += t.valor;
-        if (liquidacao) ++quantidade06, valor06 += o.pago;
+    for (const DetalheBradesco& d : detalhes) {
+        conteudo += registroDetalheBradesco(d, ++sequencia);
+        valorTotal += d.valor;
+        if (d.codigo == 2) ++quantidade02, valor02 += d.valor;
+        if (d.codigo == 6) ++quantidade06, valor06 += d.pago;
     }
 
     Registro trailer;
@@ -1055,9 +1063,9 @@ void escreveRetornoBradesco(const QString& pasta, const std::vector<Titulo>& lis
         .campo(3, 4, "01")
         .campo(5, 7, "237")
         .campo(8, 17, brancos(10))
-        .campo(18, 25, zeros(static_cast<qint64>(std::size(ocorrencias)), 8))
+        .campo(18, 25, zeros(static_cast<qint64>(detalhes.size()), 8))
         .campo(26, 39, zeros(valorTotal, 14))
-        .campo(40, 47, zeros(1, 8))
+        .campo(40, 47, zeros(numeroAviso, 8))
         .campo(48, 57, brancos(10))
         .campo(58, 62, zeros(quantidade02, 5))
         .campo(63, 74, zeros(valor02, 12))
@@ -1082,9 +1090,80 @@ void escreveRetornoBradesco(const QString& pasta, const std::vector<Titulo>& lis
     conteudo += trailer.linha();
 
     if (!QDir().mkpath(pasta)) throw Erro("Não foi possível criar a pasta " + pasta);
-    QFile f(QDir(pasta).filePath(demo::kArquivoRetornoBradesco));
+    QFile f(QDir(pasta).filePath(nome));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(conteudo) != conteudo.size())
         throw Erro("Não foi possível gravar " + f.fileName() + ": " + f.errorString());
+}
+
+void escreveRetornoBradesco(const QString& pasta, const std::vector<Titulo>& lista) {
+    const QDate arquivo(2025, 12, 15);
+    const QDate credito(2025, 12, 16);
+    auto valorDe = [&](int chave) { return lista[chave - 1].valor; };
+    // Titles 1 and 2 are confirmed with the numbers the bank gave them; 4 to 6 are settled
+    // (exact value, with interest, with a discount); the entry of 7 is refused.
+    const Ocorrencia ocorrencias[] = {
+        {1, 2, 1001, 0, 0, 0, 0, "00"},
+        {2, 2, 1002, 0, 0, 0, 0, "00"},
+        {3, 2, 1003, 0, 0, 0, 0, "00"},
+        {4, 6, 1004, 195, valorDe(4), 0, 0, "00"},
+        {5, 6, 1005, 195, valorDe(5) + 321, 321, 0, "00"},
+        {6, 6, 1006, 195, valorDe(6) - 500, 0, 500, "00"},
+        {7, 3, 1007, 0, 0, 0, 0, "0810"},
+    };
+    std::vector<DetalheBradesco> detalhes;
+    for (const Ocorrencia& o : ocorrencias) {
+        const Titulo& t = lista[o.chave - 1];
+        detalhes.push_back({zeros(t.conta, 10) + zeros(t.chave, 15),
+                            nossoNumeroBradesco("09", o.numeroBanco), o.codigo, arquivo,
+                            t.numeroTitulo(), t.vencimento, t.valor, o.tarifa, o.desconto, o.pago,
+                            o.juros, credito, o.motivos});
+    }
+    gravaRetornoBradesco(pasta, demo::kArquivoRetornoBradesco, arquivo, credito, 1, detalhes);
+}
+
+// The bank's answer to the remittance written from schema/demo/titulos.csv (account 45120-7
+// of agency 3381, wallet 09): each detail echoes the control number and the bank number that
+// the remittance sent. Three entries confirmed, one refused with its reasons, a write-off
+// done, two titles settled, one settled for less than it was sent for; two instructions (the
+// rebate of 0987-03 and the new due date of 0961-02) left unanswered.
+void escreveRetornoAcompanhamento(const QString& pasta) {
+    const QDate arquivo(2025, 6, 12);
+    const QDate credito(2025, 6, 13);
+    struct Enviado {
+        int final;               // the last digits of the control number (title key 41xx)
+        const char* nosso;       // as sent, number and check digit; null: the bank numbers it
+        const char* documento;
+        QDate vencimento;
+        qint64 valor;            // cents
+    };
+    const Enviado t[] = {
+        {4100, "090000010012", "1001-01", QDate(2025, 7, 2), 125000},
+        {4101, "090000010020", "1001-02", QDate(2025, 8, 2), 125000},
+        {4102, nullptr, "1002-01", QDate(2025, 7, 3), 89990},
+        {4103, "090000010039", "1003-01", QDate(2025, 7, 18), 432150},
+        {4104, "090000010047", "1004-01", QDate(2025, 7, 4), 56000},
+        {4105, nullptr, "1005-01", QDate(2025, 7, 20), 1500000},
+        {4107, "090000009504", "0950-01", QDate(2025, 5, 15), 210000},
+        {4109, "090000010063", "1006-01", QDate(2025, 7, 5), 99900},
+    };
+    auto detalhe = [&](const Enviado& e, int codigo, qint64 pago, const char* motivos) {
+        const QString nosso = e.nosso ? QString::fromLatin1(e.nosso)
+                                      : nossoNumeroBradesco("09", 10000 + e.final);
+        return DetalheBradesco{zeros(3, 10) + zeros(e.final, 15), nosso, codigo, arquivo,
+                               e.documento, e.vencimento, e.valor, codigo == 6 ? 195 : 0, 0, pago,
+                               0, credito, motivos};
+    };
+    const std::vector<DetalheBradesco> detalhes = {
+        detalhe(t[0], 2, 0, "00"),
+        detalhe(t[1], 2, 0, "00"),
+        detalhe(t[2], 2, 0, "00"),
+        detalhe(t[4], 3, 0, "1620"),        // due date and value refused
+        detalhe(t[3], 6, 432150, "00"),
+        detalhe(t[5], 6, 1500000, "00"),
+        detalhe(t[7], 6, 95000, "00"),      // paid 950,00 of 999,00
+        detalhe(t[6], 10, 0, "00"),         // written off as the remittance asked
+    };
+    gravaRetornoBradesco(pasta, demo::kArquivoRetornoAcompanhamento, arquivo, credito, 2, detalhes);
 }
 
 // Fibra and the banks whose layouts are told from it, with accounts that pick the Fibra
@@ -1224,6 +1303,7 @@ void carregaDemo(QSqlDatabase& db, const QString& pastaArquivos) {
         throw;
     }
     escreveRetornoBradesco(pastaArquivos, lista);
+    escreveRetornoAcompanhamento(pastaArquivos);
 }
 
 }  // namespace cobranca::esquema

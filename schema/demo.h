@@ -13,5 +13,7 @@ inline constexpr int kNumeroContaBradesco = 12345;
 inline constexpr int kTitulosAbertos = 300;
 // The Bradesco CNAB 400 return file written into the files folder.
 inline constexpr const char* kArquivoRetornoBradesco = "CB151201.RET";
+// The Bradesco return that answers the remittance written from schema/demo/titulos.csv.
+inline constexpr const char* kArquivoRetornoAcompanhamento = "CB151202.RET";
 
 }  // namespace cobranca::esquema::demo

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "acompanhamento/esquema_acompanhamento.h"
 #include "frame/conexao.h"
 #include "frame/dialeto.h"
 
@@ -130,11 +131,11 @@ QStringList tabelas(QSqlDatabase& db) {
     if (ehPostgres(db)) {
         q.exec("SELECT table_schema || '.' || table_name FROM information_schema.tables "
                "WHERE table_type = 'BASE TABLE' AND table_schema IN "
-               "('korva', 'korva_fin', 'korva_fis', 'korva_mat', 'korva_ven')");
+               "('korva', 'korva_fin', 'korva_fis', 'korva_mat', 'korva_ven', 'cobranca')");
         while (q.next()) lista << q.value(0).toString();
         return lista;
     }
-    for (const QString& esquema : esquemasHost()) {
+    for (const QString& esquema : esquemasHost() + QStringList{"cobranca"}) {
         q.exec(QString("SELECT name FROM %1.sqlite_master WHERE type = 'table'").arg(esquema));
         while (q.next()) lista << esquema + "." + q.value(0).toString();
     }
@@ -145,7 +146,7 @@ QStringList tabelas(QSqlDatabase& db) {
 QStringList arquivosSqlite() {
     QStringList nomes;
     for (const QString& esquema : esquemasHost()) nomes << esquema + ".db";
-    return nomes << QStringLiteral("cobranca.db");
+    return nomes << acompanhamento::arquivoEsquemaSqlite() << QStringLiteral("cobranca.db");
 }
 
 // A connection of its own for one look or one change, closed and removed however it ends.
@@ -210,7 +211,10 @@ QStringList tabelasComDados(const QString& servidor, const QString& usuario,
         const QDir pasta(servidor);
         for (const QString& arquivo : arquivosSqlite())
             if (QFileInfo::exists(pasta.filePath(arquivo)))
-                comDados << comDadosSqlite(pasta.filePath(arquivo), arquivo.chopped(3));
+                comDados << comDadosSqlite(pasta.filePath(arquivo),
+                                           arquivo == acompanhamento::arquivoEsquemaSqlite()
+                                               ? QStringLiteral("cobranca")
+                                               : arquivo.chopped(3));
         return comDados;
     }
     ConexaoPropria c(servidor, QStringLiteral("esquema_confere"), usuario, senha);
@@ -236,6 +240,7 @@ void apaga(const QString& servidor, const QString& usuario, const QString& senha
     ConexaoPropria c(servidor, QStringLiteral("esquema_apaga"), usuario, senha);
     QStringList esquemas;
     for (const QString& esquema : esquemasHost()) esquemas << esquema.toLower();
+    esquemas << QStringLiteral("cobranca");
     QSqlQuery q(c.db);
     if (!q.exec("DROP SCHEMA IF EXISTS " + esquemas.join(", ") + " CASCADE"))
         throw ErroBanco(q.lastError().databaseText().trimmed());
@@ -264,6 +269,12 @@ void cria(QSqlDatabase& db) {
     executaScript(db, paraBackend(recurso("tabelas.sql"), postgres), "tabelas.sql");
     const QString pasta = postgres ? "postgresql" : "sqlite";
     executaScript(db, recurso(pasta + "/depois.sql"), pasta + "/depois.sql");
+    acompanhamento::criaEsquema(db);
+    if (postgres) {
+        QSqlQuery q(db);
+        for (const QString& sql : acompanhamento::direitosEsquema("korva_user"))
+            if (!q.exec(sql)) throw ErroBanco("cobranca: " + q.lastError().databaseText().trimmed());
+    }
 }
 
 void limpaDados(QSqlDatabase& db) {
@@ -272,7 +283,8 @@ void limpaDados(QSqlDatabase& db) {
         QString script = "TRUNCATE " + lista.join(", ") + " RESTART IDENTITY CASCADE;\n";
         QSqlQuery q(db);
         q.exec("SELECT sequence_schema || '.' || sequence_name FROM information_schema.sequences "
-               "WHERE sequence_schema IN ('korva', 'korva_fin', 'korva_fis', 'korva_mat', 'korva_ven')");
+               "WHERE sequence_schema IN ('korva', 'korva_fin', 'korva_fis', 'korva_mat', 'korva_ven', "
+               "'cobranca')");
         while (q.next()) script += "ALTER SEQUENCE " + q.value(0).toString() + " RESTART;\n";
         executaScript(db, script, "limpeza");
         return;

@@ -19,16 +19,11 @@ case "$dados" in postgres://*|postgresql://*) arquivos="$PWD/cobranca-data" ;; e
 
 echo "== Banco de demonstração"
 # Starting over: the previous run's remittance and stored return go with its database.
-[ ${#recriar[@]} -eq 0 ] || rm -f "$arquivos/CB151201.REM" "$arquivos/CB151201.BAK"
+[ ${#recriar[@]} -eq 0 ] || rm -f "$arquivos/CB151201.REM" "$arquivos/CB151201.BAK" "$arquivos/CB151202.BAK"
 "$cobranca" demo "${recriar[@]}" "$dados" --arquivos "$arquivos"
 echo
 echo "== Conexão"
 "$cobranca" info
-echo
-echo "== Remessa Bradesco (CNAB 400) dos títulos de exemplo"
-"$cobranca" remessa --layout bradesco --titulos "$raiz/schema/demo/titulos.csv" \
-  --saida "$arquivos/CB151201.REM"
-head -c 120 "$arquivos/CB151201.REM"; echo " ..."
 echo
 echo "== Retorno Bradesco: registrar, importar o arquivo do banco e ver as linhas"
 retorno=$("$cobranca" retorno novo --banco 237 --conta 12345)
@@ -38,3 +33,19 @@ echo "Retorno $retorno registrado"
 echo
 echo "== Processar o retorno: um só lançamento no razão"
 "$cobranca" retorno processar --retorno "$retorno" --detalhes
+echo
+echo "== Remessa Bradesco (CNAB 400) dos títulos de exemplo"
+"$cobranca" remessa --layout bradesco --titulos "$raiz/schema/demo/titulos.csv" \
+  --saida "$arquivos/CB151201.REM"
+head -c 120 "$arquivos/CB151201.REM"; echo " ..."
+echo
+echo "== Retorno Bradesco que responde à remessa: importar e processar"
+retorno2=$("$cobranca" retorno novo --banco 237 --conta 12345)
+echo "Retorno $retorno2 registrado"
+"$cobranca" retorno importar --retorno "$retorno2" --arquivo "$arquivos/CB151202.RET"
+# The demo ledger keeps these titles under other control numbers, so the run books nothing
+# and says which lines it could not post; the follow-up reads the answers all the same.
+"$cobranca" retorno processar --retorno "$retorno2" || true
+echo
+echo "== Acompanhamento: o que foi enviado ao banco e o que ele respondeu"
+"$cobranca" acompanhamento --dias 0

@@ -1,10 +1,11 @@
-# The core never reaches up: nothing in frame, remessa, retorno or lancamento includes a
-# window header (forms, retorno_ui). Run as: cmake -DFONTES=<src> -P camadas.cmake
+# The core never reaches up: nothing in frame, remessa, retorno, lancamento or acompanhamento
+# includes a window header (forms, retorno_ui). Run as: cmake -DFONTES=<src> -P camadas.cmake
 file(GLOB_RECURSE arquivos
   ${FONTES}/frame/*.h ${FONTES}/frame/*.cpp
   ${FONTES}/remessa/*.h ${FONTES}/remessa/*.cpp
   ${FONTES}/retorno/*.h ${FONTES}/retorno/*.cpp
-  ${FONTES}/lancamento/*.h ${FONTES}/lancamento/*.cpp)
+  ${FONTES}/lancamento/*.h ${FONTES}/lancamento/*.cpp
+  ${FONTES}/acompanhamento/*.h ${FONTES}/acompanhamento/*.cpp)
 set(violacoes "")
 foreach(a ${arquivos})
   file(STRINGS ${a} linhas REGEX "^[ \t]*#[ \t]*include[ \t]*\"(forms|retorno_ui)/")

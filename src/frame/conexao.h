@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "acompanhamento/esquema_acompanhamento.h"
 #include "frame/dialeto.h"
 #include "frame/erro.h"
 
@@ -88,6 +89,16 @@ inline void abreConexaoFisica(QSqlDatabase& db, const QString& servidor, const Q
         }
         executa(QString("PRAGMA %1.journal_mode=DELETE").arg(esquema));
     }
+    // The library's own schema: a file of its own beside the host's, created when missing.
+    q.prepare("ATTACH DATABASE :arquivo AS cobranca");
+    q.bindValue(":arquivo", pasta.filePath(acompanhamento::arquivoEsquemaSqlite()));
+    if (!q.exec()) {
+        const QString motivo = q.lastError().text();
+        q.finish();
+        db.close();
+        throw ErroBanco(QString("Não foi possível abrir o banco de dados: %1").arg(motivo));
+    }
+    executa("PRAGMA cobranca.journal_mode=DELETE");
 }
 
 }  // namespace cobranca

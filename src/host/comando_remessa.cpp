@@ -347,6 +347,19 @@ int remessa(Contexto& ctx) {
     const QString parcial = QDir(pasta).filePath(
         QStringLiteral(".%1.%2.parcial").arg(destino.fileName()).arg(::getpid()));
     pedido.NomeArquivo = parcial;
+    // A file that never takes the destination's name leaves no follow-up record either.
+    struct Esquece {
+        Contexto& ctx;
+        const QString& arquivo;
+        bool gravado = false;
+        ~Esquece() {
+            if (gravado) return;
+            try {
+                chamaServico(ctx, "acompanhamentoDescarta", {{"arquivo", arquivo}}, false);
+            } catch (...) {
+            }
+        }
+    } esquece{ctx, parcial};
     BarraProgresso barra(QStringLiteral("Gravando"));
     if (BarraProgresso::noTerminal())
         // The row count is not known before the end: the part of the file read.
@@ -403,6 +416,8 @@ int remessa(Contexto& ctx) {
                         .arg(saida, QString::fromLocal8Bit(std::strerror(erro))));
     }
     const QString caminho = destino.absoluteFilePath();
+    esquece.gravado = true;
+    chamaServico(ctx, "acompanhamentoRenomeia", {{"de", parcial}, {"para", caminho}}, false);
     if (json) {
         imprimeJson({{"layout", layout},
                      {"seletor", seletor},

@@ -30,7 +30,8 @@ namespace {
 // Options that take a value; the rest are switches.
 const QStringList kOpcoesComValor{"db",      "empresa", "layout",  "titulos", "saida",
                                   "seletor", "banco",   "conta",   "retorno", "arquivo",
-                                  "formato", "arquivos", "importador"};
+                                  "formato", "arquivos", "importador", "desde",
+                                  "ate",     "dias",    "situacao"};
 
 // The first English names stay as aliases, so that scripts written for them keep working.
 const QMap<QString, QString> kSinonimos{

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <optional>
 
+#include "acompanhamento/acompanhamento.h"
 #include "frame/consulta.h"
 #include "frame/erro.h"
 #include "frame/global_library.h"
@@ -553,7 +554,10 @@ ProcessamentoRetorno::~ProcessamentoRetorno() = default;
 
 ResultadoProcessamento ProcessamentoRetorno::processa() {
     Execucao e(opcoes_);
-    return e.executa();
+    ResultadoProcessamento r = e.executa();
+    if (r.situacao == ResultadoProcessamento::Situacao::Concluido)
+        AcompanhaRetorno(opcoes_.sequencialRetorno);
+    return r;
 }
 
 bool ProcessamentoRetorno::Execucao::processado() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "acompanhamento/acompanhamento.h"
 #include "frame/cp1252.h"
 #include "frame/erro.h"
 #include "frame/formatacao.h"
@@ -102,7 +103,7 @@ void Geracao::escreve(const Registro& registro) {
     ++gravados_;
 }
 
-void GeraRemessa(TF_ArquivoRemessaDetalhe& pedido, const Gerador& gerador) {
+void GeraRemessa(TF_ArquivoRemessaDetalhe& pedido, const Gerador& gerador, const char* leiaute) {
     ArquivoRemessa arquivo(pedido.NomeArquivo);
     TabelaMemoria& dados = pedido.*gerador.dados;
     dados.primeira();
@@ -127,6 +128,7 @@ void GeraRemessa(TF_ArquivoRemessaDetalhe& pedido, const Gerador& gerador) {
             return;
         }
     }
+    AcompanhamentoRemessa acompanhamento(pedido, dados, QString::fromLatin1(leiaute));
     try {
         gerador.cabecalho(geracao);
         // Unknown (-1) for rows that come from a source as they are read.
@@ -134,6 +136,7 @@ void GeraRemessa(TF_ArquivoRemessaDetalhe& pedido, const Gerador& gerador) {
         // About a hundred calls per file, whatever its size; a source's every few thousand.
         const qsizetype passo = total < 0 ? 4096 : std::max<qsizetype>(1, total / 100);
         for (; !dados.fim(); dados.proxima()) {
+            acompanhamento.titulo(geracao.registrosGravados() + 1);
             gerador.detalhe(geracao);
             if (pedido.progresso && (dados.atual + 1) % passo == 0)
                 pedido.progresso(dados.atual + 1, total);
@@ -148,6 +151,7 @@ void GeraRemessa(TF_ArquivoRemessaDetalhe& pedido, const Gerador& gerador) {
         return;
     }
     arquivo.fecha();
+    acompanhamento.registra(geracao.registrosGravados());
 }
 
 }  // namespace cobranca

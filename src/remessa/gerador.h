@@ -98,14 +98,16 @@ struct Gerador {
     QString erroCnab444 = {};
 };
 
-void GeraRemessa(TF_ArquivoRemessaDetalhe& pedido, const Gerador& gerador);
+// leiaute: the generator's name, kept with the remittance's follow-up record.
+void GeraRemessa(TF_ArquivoRemessaDetalhe& pedido, const Gerador& gerador,
+                 const char* leiaute = "");
 
 // The export of a generator: ex_gera_remessa_cobranca_NOME over the function that returns it.
 // Used at file scope, outside the namespace.
 #define COBRANCA_GERADOR(nome, gerador)                                  \
     COBRANCA_EXPORTA void ex_gera_remessa_cobranca_##nome(               \
         cobranca::TF_ArquivoRemessaDetalhe& pedido) {                    \
-        cobranca::GeraRemessa(pedido, cobranca::gerador());              \
+        cobranca::GeraRemessa(pedido, cobranca::gerador(), #nome);       \
     }
 
 }  // namespace cobranca

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <optional>
 
+#include "acompanhamento/acompanhamento.h"
 #include "frame/consulta.h"
 #include "frame/global_library.h"
 #include "frame/mensagem.h"
@@ -465,6 +466,7 @@ void ContratoImportador::GravaImportacao() {
     }
     GravaLog();
     transacao.confirma();
+    AcompanhaRetorno(SequencialRetorno());
 }
 
 bool ContratoImportador::ImportaPeloNome() {

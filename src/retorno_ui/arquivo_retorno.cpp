@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "retorno_ui/acompanhamento_janela.h"
 #include "forms/controles.h"
 #include "forms/kv_data_control.h"
 #include "forms/pesquisa.h"
@@ -127,6 +128,18 @@ TF_ArquivoRetorno::TF_ArquivoRetorno(QWidget* pai) : TCF_EntryGrid7(pai) {
         btnExportaExcel->setParent(ToolBar1);
         barra->insertWidget(barra->indexOf(Template_Separator3), btnExportaExcel);
     }
+    // The follow-up of what was sent to this company's bank and what it answered.
+    auto* acompanhamento = criaBotao("btnAcompanhamento", QStringLiteral("Acompanhamento"),
+                                     QStringLiteral("Acompanhamento de remessas"),
+                                     QStyle::SP_FileDialogDetailedView);
+    if (auto* barra = qobject_cast<QBoxLayout*>(ToolBar1->layout())) {
+        acompanhamento->setParent(ToolBar1);
+        barra->insertWidget(barra->indexOf(Template_Separator3), acompanhamento);
+    }
+    acompanhamento->OnClick = [this] {
+        TF_Acompanhamento janela(CodigoEmpresa(), CodigoBanco(), this);
+        janela.exec();
+    };
     Exclui1->setVisible(false);
     Exclui1->setShortcuts({});
     Exclui2 = new QAction(QStringLiteral("&Exclui"), Main_PopupMenu);
