@@ -15,7 +15,6 @@
 #include "frame/global_library.h"
 #include "frame/mensagem.h"
 #include "frame/rotinas_banco.h"
-#include "remessa/leitura.h"
 
 namespace cobranca {
 
@@ -189,7 +188,8 @@ void AcompanhamentoRemessa::guarda(int registro) {
     if (!iniciado_) inicia();
     const QString nosso = textoOuNulo(coluna("NOSSO_NUMERO"));
     const bool semNosso = nosso.isEmpty() || nosso == "." || nosso.count(u'0') == nosso.size();
-    const qint64 centavos = std::llround(LeitorConjunto::textoDe(coluna("VALOR")).toDouble());
+    // Cents as digits, read as a whole number: an amount never goes through floating point.
+    const qint64 centavos = TextoDoTitulo(coluna("VALOR")).toLongLong();
     QDate vencimento = dataDe(coluna("DATA_VENCIMENTO").toString());
     if (!vencimento.isValid()) vencimento = dataDe(coluna("DATA_VENCIMENTO_240").toString());
     const qint64 chaveTitulo = coluna("SEQUENCIAL_TITULO_RECEBER").toLongLong();
