@@ -114,6 +114,7 @@ class TF_ArquivoRetornoDetalhe : public TCF_DetailGrid7, public ContratoImportad
     GradeDados* grdErros = nullptr;
     QWidget* PNL_RetornoPlugBoleto = nullptr;
     GradeDados* CXG_RetornoPlugBoletoDBTV = nullptr;
+    GradeDados* grdErrosPlugBoleto = nullptr;  // the error list again, under the service's grid
     QPushButton* B_ConsultaRetornoPlugBoleto = nullptr;
     QPushButton* B_ExcluirRegistroPlugBoleto = nullptr;
     QPushButton* B_MarcarTodosPlugBoleto = nullptr;

@@ -534,16 +534,21 @@ void TF_ArquivoRetornoDetalhe::montaJanela() {
                 }
             });
 
-    grdErros = new GradeDados(pnlTitulos);
-    grdErros->setObjectName("grdErros");
+    // The errors of the return, under either panel's grid.
     auto* dsErros = new ModeloConjunto(&cdsErros, this);
     dsErros->defineColunas({{"LINHA", QStringLiteral("Linha"), 60},
                             {"MENSAGEM", QStringLiteral("Mensagem de Erro"), 800}});
-    grdErros->defineModelo(dsErros);
-    grdErros->horizontalHeader()->setStretchLastSection(true);
-    CabecalhoBandas* bandaErros = nullptr;
-    QWidget* gradeErros = gradeComBandas(grdErros, &bandaErros, pnlTitulos);
-    bandaErros->defineBandas({{QStringLiteral("Erros do Retorno"), 0, 1}});
+    auto gradeDeErros = [dsErros](const char* nome, QWidget* pai, GradeDados** grade) {
+        *grade = new GradeDados(pai);
+        (*grade)->setObjectName(nome);
+        (*grade)->defineModelo(dsErros);
+        (*grade)->horizontalHeader()->setStretchLastSection(true);
+        CabecalhoBandas* banda = nullptr;
+        QWidget* caixa = gradeComBandas(*grade, &banda, pai);
+        banda->defineBandas({{QStringLiteral("Erros do Retorno"), 0, 1}});
+        return caixa;
+    };
+    QWidget* gradeErros = gradeDeErros("grdErros", pnlTitulos, &grdErros);
 
     auto* divisao = new QSplitter(Qt::Vertical, pnlTitulos);
     divisao->addWidget(gradeLinhas);
@@ -610,7 +615,14 @@ void TF_ArquivoRetornoDetalhe::montaJanela() {
     PGB_RetornoPlugBoleto = new QProgressBar(PNL_RetornoPlugBoleto);
     PGB_RetornoPlugBoleto->setObjectName("PGB_RetornoPlugBoleto");
     PGB_RetornoPlugBoleto->hide();
-    ws->addWidget(CXG_RetornoPlugBoletoDBTV, 1);
+    auto* divisaoServico = new QSplitter(Qt::Vertical, PNL_RetornoPlugBoleto);
+    divisaoServico->setObjectName("splErrosPlugBoleto");
+    divisaoServico->addWidget(CXG_RetornoPlugBoletoDBTV);
+    divisaoServico->addWidget(
+        gradeDeErros("grdErrosPlugBoleto", PNL_RetornoPlugBoleto, &grdErrosPlugBoleto));
+    divisaoServico->setStretchFactor(0, 4);
+    divisaoServico->setStretchFactor(1, 1);
+    ws->addWidget(divisaoServico, 1);
     ws->addWidget(PGB_RetornoPlugBoleto);
     pnlPaineis->addWidget(PNL_RetornoPlugBoleto);
     principal->addWidget(pnlPaineis, 1);
@@ -1296,7 +1308,8 @@ void TF_ArquivoRetornoDetalhe::B_ImportarArquivoClick() {
             throw Erro(
                 QStringLiteral("O envio de arquivos ao serviço de cobrança não está disponível."));
         ganchos().enviaPlugBoleto(*this, texto);
-        if (JanelaCadastro) JanelaCadastro->ReabreLista();
+        // The registry row already holds the protocol: reloading the list could drop the
+        // return being worked (a new one, or one the filters do not list).
         abrePlugBoleto();
         AbreRetorno();
         return;

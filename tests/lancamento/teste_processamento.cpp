@@ -276,9 +276,10 @@ TEST_P(Processamento, FalhasEmVariasLinhasDeUmRetornoLongo) {
     const qlonglong maior =
         valor("SELECT MAX(ID_RECEBIMENTO_TITULO) FROM KORVA_FIN.RECEBIMENTO_TITULO").toLongLong();
     EXPECT_EQ(maior - menor + 1, 139);
-    if (dialeto().tipo() == Dialeto::Tipo::SQLite)
+    if (dialeto().tipo() == Dialeto::Tipo::SQLite) {
         EXPECT_EQ(static_cast<qlonglong>(ProximoSequencial("KORVA_FIN.SQ_RECEB_TITULO")),
                   maior + 1);
+    }
 }
 
 TEST_P(Processamento, TituloInexistenteFalhaALinha) {
@@ -637,7 +638,7 @@ TEST_P(Processamento, BorderoSemTipoRejeitaALinha) {
     ASSERT_EQ(r.situacao, Situacao::Inconsistente);
     EXPECT_EQ(
         r.rejeicoes[0].mensagem,
-        " Chave Tit(101) Da empresa 1 está vinculado a um Borderô  negociado com a Factoring 3 - "
+        " Chave Tit(101): Da empresa 1 está vinculado a um Borderô  negociado com a Factoring 3 - "
         "Fomento Sul S.A. , e não foi encontrado Tipo de Baixa configurada nos Parametros "
         "Financeiro, aba \"Negociação Desconto Títulos\"! Por favor, verifique!");
 }
