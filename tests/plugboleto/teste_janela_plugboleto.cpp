@@ -222,8 +222,12 @@ TEST_P(JanelaServico, EnvioRecusadoNaoGuardaProtocolo) {
     arquivos->responde(pasta.filePath("CB151201.RET"));
     janela->B_ImportarArquivo->click();
     ASSERT_EQ(erros(), 1);
-    EXPECT_TRUE(roteiro->caixas().last().texto.startsWith("Ocorreu o Erro "))
-        << roteiro->caixas().last().texto.toStdString();
+    // In Portuguese: the service, what was asked, the status, the service's word, what to do.
+    EXPECT_EQ(roteiro->caixas().last().texto,
+              QString::fromUtf8("O serviço de cobrança PlugBoleto recusou o pedido ao enviar o "
+                                "arquivo de retorno: erro interno do serviço (HTTP 500). "
+                                "Mensagem do serviço: falhou. Tente novamente em alguns minutos; "
+                                "se o erro persistir, contate o suporte do serviço."));
     EXPECT_TRUE(um("SELECT TOKEN_RETORNO_PLUGBOLETO FROM KORVA_FIN.RETORNO "
                    "WHERE SEQUENCIAL_RETORNO = :r", r).isNull());
     EXPECT_TRUE(janela->B_ImportarArquivo->isEnabled());
