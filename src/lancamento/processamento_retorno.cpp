@@ -1142,8 +1142,7 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::conclui() {
     r.situacao = Situacao::Concluido;
 
     if (comArquivo) {
-        const QFileInfo info(arquivo);
-        const QString bak = info.dir().filePath(info.completeBaseName() + ".BAK");
+        const QString bak = NomeArquivoBak(arquivo);
         QFile f(arquivo);
         if (f.rename(bak)) {
             r.arquivoBak = bak;
@@ -1202,6 +1201,11 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::rejeita(
     caixa(m, QStringLiteral(".:: Inconsistências no Processamento de Retorno ::."),
           QMessageBox::Warning, QMessageBox::Ok);
     return termina(Situacao::Inconsistente, m);
+}
+
+QString NomeArquivoBak(const QString& arquivo) {
+    const QFileInfo info(arquivo);
+    return info.dir().filePath(info.completeBaseName() + ".BAK");
 }
 
 }  // namespace cobranca

@@ -141,6 +141,7 @@ class TF_ArquivoRetornoDetalhe : public TCF_DetailGrid7, public ContratoImportad
   private:
     void montaJanela();
     void AtualizaBotoesLinhas();
+    void pintaConta();
     QVariant coresLinha(const ConjuntoDados& d, int linha, int campo, int papel) const;
     bool somenteLeitura() const;
     void abreContaCorrente(qint64 numero, qint64 chave);
