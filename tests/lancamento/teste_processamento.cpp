@@ -212,9 +212,15 @@ TEST_P(Processamento, UmaLinhaComFalhaEntreDez) {
     EXPECT_EQ(roteiro->caixas().last().titulo,
               ".:: Inconsistências no Processamento de Retorno ::.");
 
+    // The error list holds the last run's errors: a second failing run does not repeat the
+    // first one's rows.
+    ASSERT_EQ(processa(1).situacao, Situacao::Inconsistente);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO_ERRO"), 1);
+
     // Corrected, the same return goes through and the marks of the failed run are gone.
     executa("UPDATE KORVA_FIN.ARQUIVO_RETORNO SET SEQUENCIAL_CONTA_CORRENTE = 10 WHERE LINHA = 7");
     ASSERT_EQ(processa(1).situacao, Situacao::Concluido);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO_ERRO"), 0);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.RECEBIMENTO_TITULO"), 10);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.ARQUIVO_RETORNO WHERE SITUACAO = 'O' AND "
                     "REJEITADO = 0"),
