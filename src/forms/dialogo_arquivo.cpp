@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace cobranca {
 
@@ -34,6 +36,19 @@ QString RoteiroArquivos::atende(const PedidoArquivo& pedido) {
                                               : nome;
 }
 
+void AjustaDialogoArquivo(QFileDialog& dialogo) {
+    // A desktop's own dialog has none of these widgets: nothing to do then.
+    dialogo.setViewMode(QFileDialog::Detail);
+    if (auto* arvore = dialogo.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* cab = arvore->header();
+        cab->setStretchLastSection(false);
+        cab->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < cab->count(); ++c)
+            cab->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
+    dialogo.resize(std::max(dialogo.width(), 760), std::max(dialogo.height(), 440));
+}
+
 QString EscolheArquivo(const PedidoArquivo& pedido, QWidget* pai) {
     if (g_roteiro) return g_roteiro->atende(pedido);
     QFileDialog dialogo(pai, pedido.titulo, pedido.pasta, pedido.filtro);
@@ -44,6 +59,7 @@ QString EscolheArquivo(const PedidoArquivo& pedido, QWidget* pai) {
     dialogo.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!pedido.extensaoPadrao.isEmpty()) dialogo.setDefaultSuffix(pedido.extensaoPadrao);
     if (!pedido.nome.isEmpty()) dialogo.selectFile(pedido.nome);
+    AjustaDialogoArquivo(dialogo);
     if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return {};
     return dialogo.selectedFiles().first();
 }

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+class QFileDialog;
+
 namespace cobranca {
 
 enum class ModoArquivo { Abrir, Salvar };
@@ -43,6 +45,10 @@ private:
     QStringList respostas_;
     QList<PedidoArquivo> pedidos_;
 };
+
+// The dialog as the clerk sees it: files listed with their size, type and date, each of those
+// columns as wide as what it shows.
+void AjustaDialogoArquivo(QFileDialog& dialogo);
 
 // The name as a save dialog completes it: the default extension when the name has none.
 QString completaExtensao(const QString& nome, const QString& extensaoPadrao);

@@ -421,7 +421,9 @@ TCF_Single_Form7::TCF_Single_Form7(QWidget* pai) : TCF_Global_Form7(pai) {
     LimparFiltro =
         criaItem(Main_PopupMenu, "LimparFiltro", "Limpar Filtro", {Qt::Key_F10}, nullptr);
     criaSeparador(Main_PopupMenu, "N2");
-    Sair1 = criaItem(Main_PopupMenu, "Sair1", "&Sair", {QKeySequence(Qt::CTRL | Qt::Key_F4)},
+    // A window that only shows a record closes with Esc too.
+    Sair1 = criaItem(Main_PopupMenu, "Sair1", "&Sair",
+                     {QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::Key_Escape)},
                      [this] { B_Sair->click(); });
     defineMenuJanela(Main_PopupMenu);
     defineEntradasFiltro(Localizar, LimparFiltro);

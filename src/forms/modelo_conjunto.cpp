@@ -123,6 +123,12 @@ QVariant ModeloConjunto::data(const QModelIndex& indice, int papel) const {
         case PapelValor:
             if (marcacao) return valor.toString() == col->marcado.toString();
             return valor;
+        case Qt::ToolTipRole: {
+            // The whole value, for cells too narrow to show it.
+            if (marcacao) return {};
+            const QString texto = data(indice, Qt::DisplayRole).toString();
+            return texto.isEmpty() ? QVariant() : QVariant(texto);
+        }
         default:
             return {};
     }
@@ -211,8 +217,33 @@ void GradeDados::cursorDoConjunto(int posicao) {
 void GradeDados::ajustaColunas() {
     if (!modelo_) return;
     const auto& colunas = modelo_->colunasDeclaradas();
-    for (int c = 0; c < colunas.size(); ++c)
-        if (colunas[c].largura > 0) setColumnWidth(c, colunas[c].largura);
+    for (int c = 0; c < model()->columnCount(); ++c) {
+        const int declarada = c < colunas.size() ? colunas[c].largura : 0;
+        if (declarada > 0) {
+            setColumnWidth(c, declarada);
+        } else {
+            // As wide as what it holds, within reason: a tooltip shows a longer value whole.
+            resizeColumnToContents(c);
+            if (columnWidth(c) > kLarguraMaxima) setColumnWidth(c, kLarguraMaxima);
+        }
+    }
+    alargaAteOsTitulos();
+}
+
+void GradeDados::alargaAteOsTitulos() {
+    if (!model()) return;
+    QHeaderView* cab = horizontalHeader();
+    for (int c = 0; c < model()->columnCount(); ++c) {
+        if (isColumnHidden(c)) continue;
+        const int titulo = cab->sectionSizeHint(c);
+        if (columnWidth(c) < titulo) setColumnWidth(c, titulo);
+    }
+}
+
+void GradeDados::showEvent(QShowEvent* e) {
+    QTableView::showEvent(e);
+    // The header's font is final once the window is shown.
+    alargaAteOsTitulos();
 }
 
 TDBGrid::TDBGrid(QWidget* pai) : GradeDados(pai) {}

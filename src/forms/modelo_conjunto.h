@@ -65,8 +65,15 @@ public:
     void defineModelo(ModeloConjunto* modelo);
     ModeloConjunto* modelo() const { return modelo_; }
     ConjuntoDados* conjunto() const { return modelo_ ? modelo_->conjunto() : nullptr; }
-    // Applies the declared widths and hides nothing; call after the dataset opens.
+    // Applies the declared widths (columns without one fit their contents) and hides nothing;
+    // no column is left narrower than its title. Call after the dataset opens.
     void ajustaColunas();
+    // Widens the shown columns narrower than their titles.
+    void alargaAteOsTitulos();
+    static constexpr int kLarguraMaxima = 320;
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
     void cursorDoConjunto(int posicao);

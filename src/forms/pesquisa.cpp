@@ -710,6 +710,8 @@ void TkvPesquisa::escolhe() {
     Param();
     delete dialogo_.data();
     dialogo_ = new TF_PesquisaGlobal_kv(window());
+    // Without a caption of its own the window system would show the program's name.
+    dialogo_->setWindowTitle(Titulo);
     dialogo_->resize(opcoes_->Width, dialogo_->height());
     if (opcoes_->Connection.isValid()) dialogo_->defineConexao(opcoes_->Connection);
     const QVariant valor = dialogo_->Open(

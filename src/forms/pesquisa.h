@@ -200,6 +200,8 @@ public:
     TQuorvane* QuorvaneOptions() const { return opcoes_; }
     // Fired before every use of the statement, so that the owner fills the parameters.
     std::function<void()> OnParam;
+    // The dialog's caption: what is being searched.
+    QString Titulo = QStringLiteral("Pesquisa");
 
     void Click() override;
     void Param();

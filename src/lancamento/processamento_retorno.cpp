@@ -530,6 +530,14 @@ struct ProcessamentoRetorno::Execucao : Caixas {
     ResultadoProcessamento executa();
     bool processado();
     void preparaLog(int linhas);
+    // The error list shows the last run: what earlier runs (or the import) wrote goes.
+    void descartaErrosAnteriores() {
+        Consulta(
+            "DELETE FROM KORVA_FIN.LOG_RETORNO_ERRO WHERE ID_LOG_RETORNO IN (SELECT L.ID_LOG_RETORNO"
+            " FROM KORVA_FIN.LOG_RETORNO L WHERE L.SEQUENCIAL_RETORNO = :RETORNO)")
+            .bind("RETORNO", retorno)
+            .executa();
+    }
     std::optional<QString> confereArquivo();
     void travaTitulos();
     void preparaComandos();
@@ -678,8 +686,8 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::executa() {
         auto falhou = [&](const Linha& l, const std::exception& erro) {
             ++r.rejeitadas;
             falhas.append({l.id, l.linha,
-                           l.obsImportacao.trimmed() + " Chave Tit(" + textoChave(l.titulo) + ")" +
-                               QString::fromUtf8(erro.what())});
+                           l.obsImportacao.trimmed() + " Chave Tit(" + textoChave(l.titulo) +
+                               "): " + QString::fromUtf8(erro.what()).trimmed()});
         };
         for (int i = 0; i < n; ++i) {
             const Linha& l = linhas[i];
@@ -1133,12 +1141,12 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::conclui() {
             .executa();
     }
 
+    descartaErrosAnteriores();
     sessao->confirmaTransacao();
     r.situacao = Situacao::Concluido;
 
     if (comArquivo) {
-        const QFileInfo info(arquivo);
-        const QString bak = info.dir().filePath(info.completeBaseName() + ".BAK");
+        const QString bak = NomeArquivoBak(arquivo);
         QFile f(arquivo);
         if (f.rename(bak)) {
             r.arquivoBak = bak;
@@ -1179,6 +1187,7 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::rejeita(
         " WHERE ID_ARQUIVO_RETORNO IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1)")
         .executa();
 
+    descartaErrosAnteriores();
     Consulta erro(
         "INSERT INTO KORVA_FIN.LOG_RETORNO_ERRO (ID_LOG_RETORNO_ERRO, ID_LOG_RETORNO,"
         " LINHA, MENSAGEM) VALUES (:ID, :LOG, :LINHA, :MENSAGEM)");
@@ -1196,6 +1205,11 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::rejeita(
     caixa(m, QStringLiteral(".:: Inconsistências no Processamento de Retorno ::."),
           QMessageBox::Warning, QMessageBox::Ok);
     return termina(Situacao::Inconsistente, m);
+}
+
+QString NomeArquivoBak(const QString& arquivo) {
+    const QFileInfo info(arquivo);
+    return info.dir().filePath(info.completeBaseName() + ".BAK");
 }
 
 }  // namespace cobranca

@@ -102,4 +102,7 @@ inline const QString kPerguntaLiquidados = QStringLiteral(
     "O arquivo de retorno contém títulos já liquidados (títulos destacados em vermelho)! "
     "Deseja continuar o processamento?");
 
+// The name a processed return's file is given: same folder and base name, extension ".BAK".
+QString NomeArquivoBak(const QString& arquivo);
+
 }  // namespace cobranca

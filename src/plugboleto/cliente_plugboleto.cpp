@@ -29,6 +29,73 @@ QString trecho(const QByteArray& corpo) {
     return t;
 }
 
+const QString kServico = QStringLiteral("O serviço de cobrança PlugBoleto");
+
+// The status as the clerk reads it.
+QString motivoHttp(int status) {
+    switch (status) {
+        case 400: return QStringLiteral("pedido inválido");
+        case 401: return QStringLiteral("acesso não autorizado");
+        case 403: return QStringLiteral("acesso negado");
+        case 404: return QStringLiteral("não encontrado");
+        case 408: return QStringLiteral("tempo do pedido esgotado");
+        case 409: return QStringLiteral("conflito");
+        case 422: return QStringLiteral("dados recusados");
+        case 429: return QStringLiteral("pedidos demais");
+        case 500: return QStringLiteral("erro interno do serviço");
+        case 502: return QStringLiteral("resposta inválida do servidor intermediário");
+        case 503: return QStringLiteral("serviço indisponível");
+        case 504: return QStringLiteral("tempo de resposta esgotado");
+        default: return status >= 500 ? QStringLiteral("erro do serviço")
+                                      : QStringLiteral("pedido recusado");
+    }
+}
+
+// What the clerk can do about a status.
+QString orientacaoHttp(int status) {
+    if (status == 401 || status == 403)
+        return QStringLiteral("Verifique as credenciais do serviço nas configurações "
+                              "(plugboleto/cnpj_sh, plugboleto/token_sh, plugboleto/cnpj_cedente).");
+    if (status == 404)
+        return QStringLiteral("Verifique o endereço do serviço nas configurações "
+                              "(plugboleto/endereco); se estiver certo, o serviço não conhece o "
+                              "que foi pedido: envie o arquivo de retorno novamente.");
+    if (status == 400 || status == 422)
+        return QStringLiteral("Verifique o arquivo enviado e o cadastro da conta; se o erro "
+                              "persistir, contate o suporte do serviço.");
+    return QStringLiteral("Tente novamente em alguns minutos; se o erro persistir, contate o "
+                          "suporte do serviço.");
+}
+
+// A network failure as the clerk reads it.
+QString motivoRede(QNetworkReply::NetworkError falha) {
+    switch (falha) {
+        case QNetworkReply::ConnectionRefusedError: return QStringLiteral("a conexão foi recusada");
+        case QNetworkReply::RemoteHostClosedError:
+            return QStringLiteral("o serviço encerrou a conexão");
+        case QNetworkReply::HostNotFoundError: return QStringLiteral("o endereço não foi encontrado");
+        case QNetworkReply::TimeoutError: return QStringLiteral("o tempo de conexão esgotou");
+        case QNetworkReply::SslHandshakeFailedError:
+            return QStringLiteral("a conexão segura (SSL) falhou");
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::NetworkSessionFailedError:
+            return QStringLiteral("a rede não está disponível");
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyNotFoundError:
+        case QNetworkReply::ProxyTimeoutError:
+            return QStringLiteral("o proxy da rede não respondeu");
+        default: return QStringLiteral("falha de rede (código %1)").arg(static_cast<int>(falha));
+    }
+}
+
+// The service's own word on a refusal ("_mensagem"), when it sent one.
+QString mensagemDoServico(const QByteArray& corpo) {
+    const QJsonValue m = QJsonDocument::fromJson(corpo).object().value("_mensagem");
+    QString t = m.isString() ? m.toString().simplified().left(200) : QString();
+    if (!t.isEmpty() && !t.endsWith('.') && !t.endsWith('!') && !t.endsWith('?')) t += '.';
+    return t;
+}
+
 }  // namespace
 
 ConfiguracaoPlugBoleto ConfiguracaoPlugBoleto::le() {
@@ -70,7 +137,7 @@ QUrl ClientePlugBoleto::urlTitulo(const QString& idIntegracao) const {
 }
 
 QByteArray ClientePlugBoleto::executa(const QByteArray& metodo, const QUrl& url,
-                                      const QByteArray& corpo) {
+                                      const QString& acao, const QByteArray& corpo) {
     if (c_.endereco.isEmpty())
         throw Erro(QStringLiteral("O endereço do serviço de cobrança não está configurado "
                                   "(plugboleto/endereco)."));
@@ -104,19 +171,34 @@ QByteArray ClientePlugBoleto::executa(const QByteArray& metodo, const QUrl& url,
     const QByteArray lido = resposta->readAll();
     const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError falha = resposta->error();
-    const QString texto = resposta->errorString();
     resposta->deleteLater();
     if (esgotado)
-        throw Erro(QStringLiteral("O serviço de cobrança não respondeu em %1 segundo(s) (%2 %3).")
-                       .arg(c_.prazoMs / 1000.0)
-                       .arg(QString::fromLatin1(metodo), url.path()));
-    if (status >= 300 || (status == 0 && falha != QNetworkReply::NoError)) {
-        if (status >= 300)
-            throw ErroHttpPlugBoleto(status, QStringLiteral("%1 (HTTP %2)").arg(texto).arg(status));
-        throw Erro(QStringLiteral("Falha na comunicação com o serviço de cobrança: %1").arg(texto));
+        throw Erro(kServico + QStringLiteral(" não respondeu em %1 segundo(s) ao %2. Tente "
+                                             "novamente em alguns minutos; se persistir, aumente "
+                                             "o prazo (plugboleto/prazo) ou contate o suporte do "
+                                             "serviço.")
+                                  .arg(c_.prazoMs / 1000.0)
+                                  .arg(acao));
+    if (status >= 300) {
+        const QString doServico = mensagemDoServico(lido);
+        throw ErroHttpPlugBoleto(
+            status, kServico + QStringLiteral(" recusou o pedido ao %1: %2 (HTTP %3).")
+                                   .arg(acao, motivoHttp(status))
+                                   .arg(status) +
+                        (doServico.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" Mensagem do serviço: %1").arg(doServico)) +
+                        QStringLiteral(" ") + orientacaoHttp(status));
     }
+    const QString servidor =
+        url.host() + QStringLiteral(":") +
+        QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
     if (falha != QNetworkReply::NoError)
-        throw Erro(QStringLiteral("Falha na comunicação com o serviço de cobrança: %1").arg(texto));
+        throw Erro(QStringLiteral("Não foi possível falar com o serviço de cobrança PlugBoleto "
+                                  "(%1) ao %2: %3. Verifique o endereço do serviço nas "
+                                  "configurações (plugboleto/endereco) e a conexão de rede; se "
+                                  "estiverem certos, tente novamente em alguns minutos.")
+                       .arg(servidor, acao, motivoRede(falha)));
     return lido;
 }
 
@@ -125,7 +207,8 @@ QString ClientePlugBoleto::enviaRetorno(const QString& texto) {
     const QJsonObject corpo{
         {QStringLiteral("Arquivo"), QString::fromLatin1(texto.toLatin1().toBase64())}};
     const QJsonDocument d = documentoJson(
-        executa("POST", urlRetornos(), QJsonDocument(corpo).toJson(QJsonDocument::Compact)));
+        executa("POST", urlRetornos(), QStringLiteral("enviar o arquivo de retorno"),
+                QJsonDocument(corpo).toJson(QJsonDocument::Compact)));
     const QJsonValue protocolo = d.object().value("_dados").toObject().value("protocolo");
     const QString p = protocolo.isString() ? protocolo.toString() : QString();
     if (p.trimmed().isEmpty())
@@ -134,11 +217,15 @@ QString ClientePlugBoleto::enviaRetorno(const QString& texto) {
 }
 
 QJsonDocument ClientePlugBoleto::leRetorno(const QString& protocolo) {
-    return documentoJson(executa("GET", urlRetorno(protocolo)));
+    return documentoJson(executa(
+        "GET", urlRetorno(protocolo),
+        QStringLiteral("consultar o retorno do protocolo %1").arg(protocolo)));
 }
 
 QJsonDocument ClientePlugBoleto::leTitulo(const QString& idIntegracao) {
-    return documentoJson(executa("GET", urlTitulo(idIntegracao)));
+    return documentoJson(executa(
+        "GET", urlTitulo(idIntegracao),
+        QStringLiteral("consultar o título %1").arg(idIntegracao)));
 }
 
 QString textoMembro(const QJsonValue& v) {

@@ -54,7 +54,9 @@ class ClientePlugBoleto {
     QUrl urlTitulo(const QString& idIntegracao) const;
 
   private:
-    QByteArray executa(const QByteArray& metodo, const QUrl& url, const QByteArray& corpo = {});
+    // acao: what was asked, as the messages name it ("consultar o retorno do protocolo X").
+    QByteArray executa(const QByteArray& metodo, const QUrl& url, const QString& acao,
+                       const QByteArray& corpo = {});
     ConfiguracaoPlugBoleto c_;
 };
 

@@ -104,11 +104,8 @@ void envia(TF_ArquivoRetornoDetalhe& j, const QString& texto) {
     {
         Ocupacao ocupacao(j);
         ClientePlugBoleto cliente(ConfiguracaoPlugBoleto::le());
-        try {
-            protocolo = cliente.enviaRetorno(texto);
-        } catch (const ErroHttpPlugBoleto& e) {
-            throw Erro(QStringLiteral("Ocorreu o Erro ") + e.mensagem());
-        }
+        // A refusal names the service, the status and what to do.
+        protocolo = cliente.enviaRetorno(texto);
         plugboleto::gravaProtocolo(retorno, protocolo);
         protocoloNoRegistro(*j.CadastroRetorno, protocolo);
     }

@@ -56,11 +56,8 @@ QVariantMap ServicoPlugBoleto::retornoEnviar(const QVariantMap& argumentos) {
         const QString texto = QString::fromLatin1(f.readAll());
         ClientePlugBoleto cliente(ConfiguracaoPlugBoleto::le());
         QString protocolo;
-        try {
-            protocolo = cliente.enviaRetorno(texto);
-        } catch (const ErroHttpPlugBoleto& e) {
-            throw Erro(QStringLiteral("Ocorreu o Erro ") + e.mensagem());
-        }
+        // A refusal names the service, the status and what to do.
+        protocolo = cliente.enviaRetorno(texto);
         // The lines of an earlier upload belong to another protocol.
         Transacao transacao;
         plugboleto::gravaProtocolo(retorno, protocolo);

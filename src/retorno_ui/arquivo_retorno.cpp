@@ -213,10 +213,13 @@ void TF_ArquivoRetorno::montaFiltros() {
     kvPesquisa1->setObjectName("kvPesquisa1");
     kvPesquisa1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     kvPesquisa1->setToolTip(QStringLiteral("Pesquisar bancos (F3)"));
+    kvPesquisa1->Titulo = QStringLiteral("Pesquisa de Bancos");
     lblBanco = new QLabel(filtros);
     lblBanco->setObjectName("lblBanco");
     lblBanco->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
     lblBanco->setMinimumWidth(200);
+    // "Banco Não Encontrado ou sem Rotina de Retorno cadastrada" is read whole, on two lines.
+    lblBanco->setWordWrap(true);
     TQuorvane* o = kvPesquisa1->QuorvaneOptions();
     o->setSQL(kSqlBancos);
     o->Result = 2;
@@ -280,7 +283,10 @@ void TF_ArquivoRetorno::montaFiltros() {
 }
 
 void TF_ArquivoRetorno::montaGrade() {
-    Main_Grid->setItemDelegate(new DelegadoCores(Main_Grid));
+    auto* delegado = new DelegadoCores(Main_Grid);
+    // A path cut in the middle keeps the file name in sight.
+    delegado->defineColunaCaminho(2);
+    Main_Grid->setItemDelegate(delegado);
     Main_DTS->defineColunas({{"SEQUENCIAL_RETORNO", QStringLiteral("Nº Retorno"), 80},
                              {"DATA", QStringLiteral("Data"), 140},
                              {"NOME_ARQUIVO", QStringLiteral("Nome do Arquivo"), 230},

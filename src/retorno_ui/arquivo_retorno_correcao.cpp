@@ -24,8 +24,10 @@ qint64 chave(const QVariant& v) {
 bool TF_ArquivoRetornoDetalhe::PodeAlterarTitulo() const {
     if (NO_Update || !editavel_ || !CadastroRetorno || !cdsRetorno.ativo() || cdsRetorno.vazio())
         return false;
-    return CadastroRetorno->valor("PROCESSADO").toInt() == 0 &&
-           cdsRetorno.valor("NUMERO_TITULO").toString().trimmed().isEmpty();
+    if (CadastroRetorno->valor("PROCESSADO").toInt() != 0) return false;
+    // A title chosen here may be chosen again; one the import found may not.
+    return cdsRetorno.valor("NUMERO_TITULO").toString().trimmed().isEmpty() ||
+           cdsRetorno.valor("OBS_IMPORTACAO").toString().startsWith(kObsTituloCorrigido);
 }
 
 void TF_ArquivoRetornoDetalhe::PesquisaTitulo() {
@@ -71,6 +73,22 @@ void TF_ArquivoRetornoDetalhe::trocaTitulo(qint64 nova) {
         GravaLogAuditoria(QStringLiteral("F_ArquivoRetornoDetalhe"), QStringLiteral("update"),
                           TextoAuditoriaTitulo(arquivo, cdsRetorno.valor("LINHA"), antiga, nova));
     }
+    // The line takes the title's data as the import gives them to a line whose title it found:
+    // number, due date, posting parameters, the payment split against the open value. What
+    // the import said of the missing title no longer holds.
+    qint64 conta = chave(cdsRetorno.valor("SEQUENCIAL_CONTA_CORRENTE"));
+    qint64 original = chave(cdsRetorno.valor("SEQUENCIAL_CONTA_ORIGINAL"));
+    if (conta <= 0) conta = chave(CadastroRetorno->valor("SEQUENCIAL_CONTA_CORRENTE"));
+    if (original <= 0) original = conta;
+    if (conta != chave(cdsRetorno.valor("SEQUENCIAL_CONTA_CORRENTE")))
+        cdsRetorno.defineValor("SEQUENCIAL_CONTA_CORRENTE", conta);
+    if (original != chave(cdsRetorno.valor("SEQUENCIAL_CONTA_ORIGINAL")))
+        cdsRetorno.defineValor("SEQUENCIAL_CONTA_ORIGINAL", original);
+    cdsRetorno.defineValor("OBS_IMPORTACAO", QString());
+    BuscaDadosTitulo(conta, original, nova);
+    const QString obs = cdsRetorno.valor("OBS_IMPORTACAO").toString().trimmed();
+    cdsRetorno.defineValor("OBS_IMPORTACAO",
+                           obs.isEmpty() ? kObsTituloCorrigido : kObsTituloCorrigido + " " + obs);
     // Kept at once: a change left in the grid would be lost with the window.
     if (cdsRetorno.estado() == ConjuntoDados::Estado::Editando) cdsRetorno.posta();
     DtvRetorno->viewport()->update();

@@ -114,6 +114,7 @@ class TF_ArquivoRetornoDetalhe : public TCF_DetailGrid7, public ContratoImportad
     GradeDados* grdErros = nullptr;
     QWidget* PNL_RetornoPlugBoleto = nullptr;
     GradeDados* CXG_RetornoPlugBoletoDBTV = nullptr;
+    GradeDados* grdErrosPlugBoleto = nullptr;  // the error list again, under the service's grid
     QPushButton* B_ConsultaRetornoPlugBoleto = nullptr;
     QPushButton* B_ExcluirRegistroPlugBoleto = nullptr;
     QPushButton* B_MarcarTodosPlugBoleto = nullptr;
@@ -140,6 +141,7 @@ class TF_ArquivoRetornoDetalhe : public TCF_DetailGrid7, public ContratoImportad
   private:
     void montaJanela();
     void AtualizaBotoesLinhas();
+    void pintaConta();
     QVariant coresLinha(const ConjuntoDados& d, int linha, int campo, int papel) const;
     bool somenteLeitura() const;
     void abreContaCorrente(qint64 numero, qint64 chave);

@@ -302,7 +302,7 @@ void TF_ArquivoRetornoDetalhe::montaJanela() {
     DBText1 = new QLabel(pnlTopo);
     DBText1->setObjectName("DBText1");
     DBText1->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
-    DBText2 = new QLabel(pnlTopo);
+    DBText2 = new RotuloCaminho(pnlTopo);
     DBText2->setObjectName("DBText2");
     DBText2->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -319,6 +319,7 @@ void TF_ArquivoRetornoDetalhe::montaJanela() {
     kvPesquisa1->setObjectName("kvPesquisa1");
     kvPesquisa1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     kvPesquisa1->setToolTip(QStringLiteral("Pesquisar contas correntes (F3)"));
+    kvPesquisa1->Titulo = QStringLiteral("Pesquisa de Contas Correntes");
     Label6 = new QLabel(pnlConta);
     Label6->setObjectName("Label6");
     Label6->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
@@ -386,6 +387,8 @@ void TF_ArquivoRetornoDetalhe::montaJanela() {
     kvPesquisa2 = new TkvPesquisa(pnlEspecieCobranca);
     kvPesquisa2->setObjectName("kvPesquisa2");
     kvPesquisa2->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    kvPesquisa2->setToolTip(QStringLiteral("Pesquisar espécies de cobrança (F3)"));
+    kvPesquisa2->Titulo = QStringLiteral("Pesquisa de Espécies de Cobrança");
     Label8 = new QLabel(pnlEspecieCobranca);
     Label8->setObjectName("Label8");
     Label8->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
@@ -534,16 +537,21 @@ void TF_ArquivoRetornoDetalhe::montaJanela() {
                 }
             });
 
-    grdErros = new GradeDados(pnlTitulos);
-    grdErros->setObjectName("grdErros");
+    // The errors of the return, under either panel's grid.
     auto* dsErros = new ModeloConjunto(&cdsErros, this);
     dsErros->defineColunas({{"LINHA", QStringLiteral("Linha"), 60},
                             {"MENSAGEM", QStringLiteral("Mensagem de Erro"), 800}});
-    grdErros->defineModelo(dsErros);
-    grdErros->horizontalHeader()->setStretchLastSection(true);
-    CabecalhoBandas* bandaErros = nullptr;
-    QWidget* gradeErros = gradeComBandas(grdErros, &bandaErros, pnlTitulos);
-    bandaErros->defineBandas({{QStringLiteral("Erros do Retorno"), 0, 1}});
+    auto gradeDeErros = [dsErros](const char* nome, QWidget* pai, GradeDados** grade) {
+        *grade = new GradeDados(pai);
+        (*grade)->setObjectName(nome);
+        (*grade)->defineModelo(dsErros);
+        (*grade)->horizontalHeader()->setStretchLastSection(true);
+        CabecalhoBandas* banda = nullptr;
+        QWidget* caixa = gradeComBandas(*grade, &banda, pai);
+        banda->defineBandas({{QStringLiteral("Erros do Retorno"), 0, 1}});
+        return caixa;
+    };
+    QWidget* gradeErros = gradeDeErros("grdErros", pnlTitulos, &grdErros);
 
     auto* divisao = new QSplitter(Qt::Vertical, pnlTitulos);
     divisao->addWidget(gradeLinhas);
@@ -610,7 +618,14 @@ void TF_ArquivoRetornoDetalhe::montaJanela() {
     PGB_RetornoPlugBoleto = new QProgressBar(PNL_RetornoPlugBoleto);
     PGB_RetornoPlugBoleto->setObjectName("PGB_RetornoPlugBoleto");
     PGB_RetornoPlugBoleto->hide();
-    ws->addWidget(CXG_RetornoPlugBoletoDBTV, 1);
+    auto* divisaoServico = new QSplitter(Qt::Vertical, PNL_RetornoPlugBoleto);
+    divisaoServico->setObjectName("splErrosPlugBoleto");
+    divisaoServico->addWidget(CXG_RetornoPlugBoletoDBTV);
+    divisaoServico->addWidget(
+        gradeDeErros("grdErrosPlugBoleto", PNL_RetornoPlugBoleto, &grdErrosPlugBoleto));
+    divisaoServico->setStretchFactor(0, 4);
+    divisaoServico->setStretchFactor(1, 1);
+    ws->addWidget(divisaoServico, 1);
     ws->addWidget(PGB_RetornoPlugBoleto);
     pnlPaineis->addWidget(PNL_RetornoPlugBoleto);
     principal->addWidget(pnlPaineis, 1);
@@ -825,8 +840,15 @@ void TF_ArquivoRetornoDetalhe::FormShow() {
     cdsLogItem.fecha();
     cdsLogItem.defineParametro("SEQUENCIAL_RETORNO", SequencialRetorno());
     cdsLogItem.abre();
-    DBText2->setText(cdsLog.vazio() ? QString()
-                                    : cdsLog.valorEm(0, cdsLog.indiceCampo("ARQUIVO")).toString());
+    QString arquivoLog =
+        cdsLog.vazio() ? QString() : cdsLog.valorEm(0, cdsLog.indiceCampo("ARQUIVO")).toString();
+    // The log keeps the name the file was imported under; once processed it is the ".BAK",
+    // unless the renaming failed and the file is still where it was.
+    if (r.valor("PROCESSADO").toInt() > 0 && !arquivoLog.trimmed().isEmpty() &&
+        QFileInfo(arquivoLog).suffix().compare(QLatin1String("BAK"), Qt::CaseInsensitive) != 0 &&
+        !QFileInfo::exists(arquivoLog))
+        arquivoLog = NomeArquivoBak(arquivoLog);
+    DBText2->setText(arquivoLog);
     if (JanelaCadastro) JanelaCadastro->CarregaDiretorioRetorno(r.valor("CODIGO_EMPRESA").toInt());
 
     // 4 and 5. Editable unless processed or ignored; lines change only with the update right.
@@ -858,22 +880,20 @@ void TF_ArquivoRetornoDetalhe::FormShow() {
     }
 
     // 6. The account of the return.
-    const QPalette paleta = QApplication::palette();
     if (semConta(r.valor("NUMERO_CONTA"))) {
         if (!leitura) {
             DBEContaCorrente->setReadOnly(false);
             kvPesquisa1->setEnabled(true);
         }
-        DBEContaCorrente->setStyleSheet(QString());
         MostraPainel(QString());
     } else {
         ResolveConta();
         MostraPainel(tipoRemessaDoRetorno());
         DBEContaCorrente->setReadOnly(true);
         kvPesquisa1->setEnabled(false);
-        DBEContaCorrente->setStyleSheet(
-            QStringLiteral("background: %1;").arg(paleta.color(QPalette::Button).name()));
     }
+    if (leitura) DBEContaCorrente->setReadOnly(true);
+    pintaConta();
 
     // 7. Web-service states.
     if (r.valor("SITUACAO_PLUGBOLETO").toString() == QLatin1String("Processado")) {
@@ -1066,10 +1086,20 @@ bool TF_ArquivoRetornoDetalhe::PodeCorrigir() const {
            cdsRetorno.valor("MOTIVO_REJEICAO").toString().left(32) == kCorrecaoItau;
 }
 
+void TF_ArquivoRetornoDetalhe::pintaConta() {
+    // A field that takes no typing looks it.
+    DBEContaCorrente->setStyleSheet(
+        DBEContaCorrente->isReadOnly()
+            ? QStringLiteral("background: %1;")
+                  .arg(QApplication::palette().color(QPalette::Button).name())
+            : QString());
+}
+
 void TF_ArquivoRetornoDetalhe::AtualizaBotoesLinhas() {
     const bool temLinhas = cdsRetorno.ativo() && !cdsRetorno.vazio();
     const bool leitura = somenteLeitura();
     DBEContaCorrente->setReadOnly(temLinhas || leitura);
+    pintaConta();
     kvPesquisa1->setEnabled(!temLinhas && !leitura);
     btnDetalhes->setEnabled(temLinhas);
     btnExcluir->setEnabled(temLinhas && !leitura);
@@ -1083,6 +1113,7 @@ void TF_ArquivoRetornoDetalhe::botoesAposImportar() {
     const bool temLinhas = cdsRetorno.ativo() && !cdsRetorno.vazio();
     const bool processado = !CadastroRetorno || CadastroRetorno->valor("PROCESSADO").toInt() > 0;
     DBEContaCorrente->setReadOnly(linhaAtual);
+    pintaConta();
     kvPesquisa1->setEnabled(!linhaAtual);
     B_Corrige->setEnabled(PodeCorrigir());
     btnDetalhes->setEnabled(linhaAtual);
@@ -1296,7 +1327,8 @@ void TF_ArquivoRetornoDetalhe::B_ImportarArquivoClick() {
             throw Erro(
                 QStringLiteral("O envio de arquivos ao serviço de cobrança não está disponível."));
         ganchos().enviaPlugBoleto(*this, texto);
-        if (JanelaCadastro) JanelaCadastro->ReabreLista();
+        // The registry row already holds the protocol: reloading the list could drop the
+        // return being worked (a new one, or one the filters do not list).
         abrePlugBoleto();
         AbreRetorno();
         return;

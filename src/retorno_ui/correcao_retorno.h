@@ -18,6 +18,9 @@ QVariantMap ParametrosTitulosRetorno(int empresa, int banco);
 // Whether a key is one of those titles.
 bool TituloDoRetorno(qint64 titulo, int empresa, int banco);
 
+// The remark of a line whose title was chosen in the window (it may be chosen again).
+inline const QString kObsTituloCorrigido = QStringLiteral("Título informado na correção.");
+
 // The audit text of a title change of a return line.
 QString TextoAuditoriaTitulo(const QString& arquivo, const QVariant& linha, const QVariant& antiga,
                              const QVariant& nova);

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace cobranca {
@@ -20,6 +22,39 @@ void DelegadoCores::initStyleOption(QStyleOptionViewItem* opcao, const QModelInd
         for (auto grupo : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
             opcao->palette.setColor(grupo, QPalette::Text, cor);
     }
+    if (indice.column() == colunaCaminho_ && opcao->rect.width() > 0) {
+        // The style's text margins on both sides.
+        const QStyle* estilo = opcao->widget ? opcao->widget->style() : QApplication::style();
+        const int margem = 2 * (estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
+                                                    opcao->widget) + 1);
+        opcao->text = elideCaminho(opcao->fontMetrics, opcao->text, opcao->rect.width() - margem);
+        opcao->textElideMode = Qt::ElideNone;
+    }
+}
+
+QStyleOptionViewItem DelegadoCores::opcaoDesenho(const QModelIndex& indice, const QRect& celula,
+                                                 const QWidget* vista) const {
+    QStyleOptionViewItem o;
+    if (vista) o.initFrom(vista);
+    o.widget = vista;
+    o.rect = celula;
+    initStyleOption(&o, indice);
+    return o;
+}
+
+QString elideCaminho(const QFontMetrics& fm, const QString& caminho, int largura) {
+    if (fm.horizontalAdvance(caminho) <= largura) return caminho;
+    const qsizetype barra = std::max(caminho.lastIndexOf(u'/'), caminho.lastIndexOf(u'\\'));
+    const QString nome = caminho.mid(barra + 1);
+    const int larguraNome = fm.horizontalAdvance(nome);
+    const QString reticencias = QStringLiteral("…");
+    if (barra < 0 || larguraNome + fm.horizontalAdvance(reticencias) > largura)
+        return fm.elidedText(caminho, Qt::ElideMiddle, largura);
+    // The folders, cut in the middle, then the separator and the whole name.
+    const QString pastas = caminho.left(barra + 1);
+    QString corte = fm.elidedText(pastas, Qt::ElideMiddle, largura - larguraNome);
+    if (corte.isEmpty()) corte = reticencias;
+    return corte + nome;
 }
 
 CabecalhoBandas::CabecalhoBandas(QTableView* grade, QWidget* pai) : QWidget(pai), grade_(grade) {
@@ -84,6 +119,30 @@ QWidget* gradeComBandas(QTableView* grade, CabecalhoBandas** bandas, QWidget* pa
     l->addWidget(grade, 1);
     if (bandas) *bandas = b;
     return caixa;
+}
+
+QSize RotuloCaminho::minimumSizeHint() const {
+    // Any width will do: the path is cut to fit.
+    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) * 4,
+            QLabel::minimumSizeHint().height()};
+}
+
+QString RotuloCaminho::textoVisivel() const {
+    return elideCaminho(fontMetrics(), text(), contentsRect().width());
+}
+
+void RotuloCaminho::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(palette().color(foregroundRole()));
+    p.drawText(contentsRect(), static_cast<int>(alignment()), textoVisivel());
+}
+
+bool RotuloCaminho::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip && !text().isEmpty()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
+        return true;
+    }
+    return QLabel::event(e);
 }
 
 QColor corLinhaFocada() {

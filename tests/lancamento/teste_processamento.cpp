@@ -212,9 +212,15 @@ TEST_P(Processamento, UmaLinhaComFalhaEntreDez) {
     EXPECT_EQ(roteiro->caixas().last().titulo,
               ".:: Inconsistências no Processamento de Retorno ::.");
 
+    // The error list holds the last run's errors: a second failing run does not repeat the
+    // first one's rows.
+    ASSERT_EQ(processa(1).situacao, Situacao::Inconsistente);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO_ERRO"), 1);
+
     // Corrected, the same return goes through and the marks of the failed run are gone.
     executa("UPDATE KORVA_FIN.ARQUIVO_RETORNO SET SEQUENCIAL_CONTA_CORRENTE = 10 WHERE LINHA = 7");
     ASSERT_EQ(processa(1).situacao, Situacao::Concluido);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO_ERRO"), 0);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.RECEBIMENTO_TITULO"), 10);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_FIN.ARQUIVO_RETORNO WHERE SITUACAO = 'O' AND "
                     "REJEITADO = 0"),
@@ -276,9 +282,10 @@ TEST_P(Processamento, FalhasEmVariasLinhasDeUmRetornoLongo) {
     const qlonglong maior =
         valor("SELECT MAX(ID_RECEBIMENTO_TITULO) FROM KORVA_FIN.RECEBIMENTO_TITULO").toLongLong();
     EXPECT_EQ(maior - menor + 1, 139);
-    if (dialeto().tipo() == Dialeto::Tipo::SQLite)
+    if (dialeto().tipo() == Dialeto::Tipo::SQLite) {
         EXPECT_EQ(static_cast<qlonglong>(ProximoSequencial("KORVA_FIN.SQ_RECEB_TITULO")),
                   maior + 1);
+    }
 }
 
 TEST_P(Processamento, TituloInexistenteFalhaALinha) {
@@ -637,7 +644,7 @@ TEST_P(Processamento, BorderoSemTipoRejeitaALinha) {
     ASSERT_EQ(r.situacao, Situacao::Inconsistente);
     EXPECT_EQ(
         r.rejeicoes[0].mensagem,
-        " Chave Tit(101) Da empresa 1 está vinculado a um Borderô  negociado com a Factoring 3 - "
+        " Chave Tit(101): Da empresa 1 está vinculado a um Borderô  negociado com a Factoring 3 - "
         "Fomento Sul S.A. , e não foi encontrado Tipo de Baixa configurada nos Parametros "
         "Financeiro, aba \"Negociação Desconto Títulos\"! Por favor, verifique!");
 }

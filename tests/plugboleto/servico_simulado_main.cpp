@@ -1,5 +1,5 @@
 // The stand-in of the billing web service as a small program, for trying the host commands
-// by hand: servico_cobranca_simulado --porta 8089 --roteiro conciliado
+// by hand: servico_cobranca_simulado --porta 8089 --roteiro demo
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
     opcoes.addOption({"porta", "porta (padrão 8089)", "N", "8089"});
     opcoes.addOption({"roteiro",
                       "respostas: " + teste::ServidorSimulado::roteiros().join(", ") +
-                          " (padrão conciliado)",
-                      "NOME", "conciliado"});
+                          " (padrão demo: títulos da base de demonstração)",
+                      "NOME", "demo"});
     opcoes.process(app);
     teste::ServidorSimulado servidor;
     if (!servidor.roteiro(opcoes.value("roteiro"))) {

@@ -215,7 +215,8 @@ QJsonObject ServidorSimulado::tituloNaoConciliado(const QString& nossoNumero, bo
 }
 
 QStringList ServidorSimulado::roteiros() {
-    return {"conciliado", "nao_conciliado", "vazio", "erro", "malformado", "lento", "ignorado"};
+    return {"demo",  "conciliado", "nao_conciliado", "vazio",
+            "erro",  "malformado", "lento",          "ignorado"};
 }
 
 bool ServidorSimulado::roteiro(const QString& nome) {
@@ -235,7 +236,37 @@ bool ServidorSimulado::roteiro(const QString& nome) {
     titulos.insert("ID-2", documentoTitulo(tituloConciliado("ID-2", "00000000124", {})));
     const QJsonArray conciliados{QJsonObject{{"idIntegracao", "ID-1"}},
                                  QJsonObject{{"idIntegracao", "ID-2"}}};
-    if (nome == "conciliado") {
+    if (nome == "demo") {
+        // Open titles of the demo at Bradesco, company 1, that the demo's bank file leaves
+        // alone: 23 (document 1008, instalment 2) paid at its value, 24 (instalment 3) entered.
+        // Values: 5000 + k * 104729 % 495000 cents.
+        auto demo = [](const QString& id, qint64 chave, int parcela, const QString& valor,
+                       const QJsonArray& movimentos) {
+            QJsonObject t = tituloConciliado(id, QString::number(1000 + chave), movimentos);
+            t.insert("TituloNumeroDocumento", QStringLiteral("001008-%1").arg(parcela));
+            t.insert("TituloNossoNumeroImpressao", QStringLiteral("09/%1-4").arg(1000 + chave));
+            t.insert("TituloValor", valor);
+            t.insert("TituloValorJuros", "0,00");
+            if (!movimentos.isEmpty()) t.insert("PagamentoValorPago", valor);
+            return documentoTitulo(t);
+        };
+        titulos.clear();
+        titulos.insert("DEMO-23",
+                       demo("DEMO-23", 23, 2, "4.337,67",
+                            QJsonArray{QJsonObject{{"codigo", "2"},
+                                                   {"mensagem", "Entrada confirmada"},
+                                                   {"data", "01/12/2026"},
+                                                   {"taxa", "0,00"}},
+                                       QJsonObject{{"codigo", "6"},
+                                                   {"mensagem",
+                                                    QString::fromUtf8("Liquidação de cobrança")},
+                                                   {"data", "14/12/2026"},
+                                                   {"taxa", "1,25"}}}));
+        titulos.insert("DEMO-24", demo("DEMO-24", 24, 3, "434,96", {}));
+        retorno = documentoRetorno(QJsonArray{QJsonObject{{"idIntegracao", "DEMO-23"}},
+                                              QJsonObject{{"idIntegracao", "DEMO-24"}}},
+                                   {});
+    } else if (nome == "conciliado") {
         retorno = documentoRetorno(conciliados, {});
     } else if (nome == "nao_conciliado") {
         retorno = documentoRetorno({}, QJsonArray{tituloNaoConciliado("00000000125", false),

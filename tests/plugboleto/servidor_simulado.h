@@ -58,8 +58,9 @@ class ServidorSimulado : public QObject {
     // The file of the last upload, decoded from base64.
     QByteArray arquivoRecebido;
 
-    // Loads a named script: conciliado, nao_conciliado, vazio, erro, malformado, lento,
-    // ignorado. False for an unknown name.
+    // Loads a named script: demo (titles of the demo data set, the program's default),
+    // conciliado, nao_conciliado, vazio, erro, malformado, lento, ignorado. False for an
+    // unknown name.
     bool roteiro(const QString& nome);
     static QStringList roteiros();
 

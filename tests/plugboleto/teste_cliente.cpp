@@ -1,4 +1,6 @@
 // The client against the stand-in: what goes on the wire and how answers are read.
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -93,22 +95,43 @@ TEST_P(Cliente, TextoDosMembros) {
 
 // Each failure is an error the caller can show; none carries the credential.
 TEST_P(Cliente, FalhasComMensagemClara) {
+    // Nothing listens on this port any more.
+    quint16 fechada = 0;
+    {
+        QTcpServer s;
+        ASSERT_TRUE(s.listen(QHostAddress::LocalHost, 0));
+        fechada = s.serverPort();
+    }
     struct Caso {
         const char* roteiro;
         bool tokenErrado;
         int status;  // of an HTTP error; 0 for another failure
         const char* trecho;
+        const char* orientacao;  // what the clerk is told to do
+        bool semServico = false;
     } casos[] = {
-        {"erro", false, 503, "(HTTP 503)"},
-        {"conciliado", true, 401, "(HTTP 401)"},
-        {"malformado", false, 0, "documento inválido"},
-        {"lento", false, 0, "não respondeu"},
+        {"erro", false, 503,
+         "O serviço de cobrança PlugBoleto recusou o pedido ao consultar o retorno do protocolo "
+         "PROTO-0001: serviço indisponível (HTTP 503). Mensagem do serviço: Serviço "
+         "indisponível.",
+         "Tente novamente em alguns minutos"},
+        {"conciliado", true, 401, "acesso não autorizado (HTTP 401)",
+         "Verifique as credenciais do serviço nas configurações"},
+        {"malformado", false, 0, "documento inválido", ""},
+        {"lento", false, 0,
+         "O serviço de cobrança PlugBoleto não respondeu em 0.4 segundo(s) ao consultar o "
+         "retorno do protocolo PROTO-0001.",
+         "aumente o prazo (plugboleto/prazo)"},
+        {"conciliado", false, 0,
+         "Não foi possível falar com o serviço de cobrança PlugBoleto (127.0.0.1:", 
+         "Verifique o endereço do serviço nas configurações (plugboleto/endereco)", true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.roteiro);
         ASSERT_TRUE(servico.roteiro(c.roteiro));
         ConfiguracaoPlugBoleto conf = ConfiguracaoPlugBoleto::le();
         conf.prazoMs = servico.retorno.atrasoMs > 0 ? 400 : 10000;
+        if (c.semServico) conf.endereco = QStringLiteral("http://127.0.0.1:%1").arg(fechada);
         if (c.tokenErrado) conf.tokenSh = QStringLiteral("ffffffffffffffffffffffffffffffff");
         ClientePlugBoleto cli(conf);
         try {
@@ -116,14 +139,23 @@ TEST_P(Cliente, FalhasComMensagemClara) {
             ADD_FAILURE() << "sem erro";
         } catch (const ErroHttpPlugBoleto& e) {
             EXPECT_EQ(e.status(), c.status);
-            EXPECT_TRUE(e.mensagem().contains(QLatin1String(c.trecho))) << e.mensagem().toStdString();
+            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(c.trecho)))
+                << e.mensagem().toStdString();
+            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(c.orientacao)))
+                << e.mensagem().toStdString();
             EXPECT_FALSE(e.mensagem().contains(QString::fromLatin1(servico.tokenSh)));
+            EXPECT_FALSE(e.mensagem().contains("server replied")) << e.mensagem().toStdString();
         } catch (const Erro& e) {
             EXPECT_EQ(c.status, 0) << e.mensagem().toStdString();
             EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(c.trecho)))
                 << e.mensagem().toStdString();
+            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(c.orientacao)))
+                << e.mensagem().toStdString();
             EXPECT_FALSE(e.mensagem().contains(QString::fromLatin1(servico.tokenSh)));
+            // Qt's own English texts never reach the clerk.
+            EXPECT_FALSE(e.mensagem().contains("refused")) << e.mensagem().toStdString();
         }
+
     }
 }
 

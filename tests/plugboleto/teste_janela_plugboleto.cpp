@@ -1,6 +1,12 @@
 // The return detail window of a web-service account: upload from "Importar Arquivo" and
 // retrieval from "Consultar", with every box answered by script.
+#include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QSet>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -11,6 +17,8 @@
 #include "frame/conjunto_dados.h"
 #include "plugboleto_teste.h"
 #include "retorno/cadastro_retorno.h"
+#include "comum/modal.h"
+#include "retorno_ui/arquivo_retorno.h"
 #include "retorno_ui/arquivo_retorno_detalhe.h"
 
 using namespace cobranca;
@@ -51,7 +59,126 @@ class JanelaServico : public teste::PlugBoletoTeste {
     std::unique_ptr<TF_ArquivoRetornoDetalhe> janela;
 };
 
+// Renders a window headless into <build>/screens/<name>.png.
+void fotografa(QWidget& w, const QString& nome) {
+    QApplication::processEvents();
+    const QPixmap foto = w.grab();
+    ASSERT_FALSE(foto.isNull()) << nome.toStdString();
+    const QImage imagem = foto.toImage();
+    QSet<QRgb> cores;
+    for (int y = 0; y < imagem.height(); y += 5)
+        for (int x = 0; x < imagem.width(); x += 5) cores.insert(imagem.pixel(x, y));
+    EXPECT_GT(cores.size(), 8) << nome.toStdString();
+    const QString pasta = QStringLiteral(COBRANCA_BUILD_DIR) + "/screens";
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    EXPECT_TRUE(foto.save(pasta + "/" + nome + ".png", "PNG")) << nome.toStdString();
+}
+
+// The error list under the service's grid: its rows as "line|message".
+QStringList errosDaGrade(const TF_ArquivoRetornoDetalhe& j) {
+    QStringList r;
+    const QAbstractItemModel* m = j.grdErrosPlugBoleto->model();
+    for (int i = 0; i < m->rowCount(); ++i)
+        r << m->index(i, 0).data().toString() + "|" + m->index(i, 1).data().toString();
+    return r;
+}
+
 }  // namespace
+
+// As the clerk did it: the registry just opened (no search yet), "Novo", the service's account,
+// "Importar Arquivo", then "Consultar" and "Grava". The window stays on its return throughout.
+TEST_P(JanelaServico, EnvioPeloCadastroEDepoisConsultar) {
+    TF_ArquivoRetorno cadastro;
+    cadastro.show();
+    ASSERT_EQ(cadastro.CodigoBanco(), 237);
+    ASSERT_FALSE(cadastro.Main_CDS->ativo());
+    // The filters list another day: the new return is not among what they select.
+    cadastro.cxDataInicial->setDate(QDate(2020, 1, 1));
+    cadastro.cxDataFinal->setDate(QDate(2020, 1, 1));
+    qint64 novo = 0;
+    bool abriu = false;
+    teste::quandoModal<TF_ArquivoRetornoDetalhe>([&](TF_ArquivoRetornoDetalhe* d) {
+        abriu = true;
+        d->DBEContaCorrente->setText("770700");
+        Q_EMIT d->DBEContaCorrente->editingFinished();
+        ASSERT_EQ(d->pnlPaineis->currentWidget(), d->PNL_RetornoPlugBoleto);
+        novo = d->SequencialRetorno();
+        arquivos->responde(pasta.filePath("CB151201.RET"));
+        d->B_ImportarArquivo->Click();
+        EXPECT_EQ(erros(), 0);
+        EXPECT_EQ(d->DBEContaCorrente->text(), "770700");
+        EXPECT_EQ(d->SequencialRetorno(), novo);
+        EXPECT_EQ(cadastro.Main_CDS->valor("TOKEN_RETORNO_PLUGBOLETO").toString(), "PROTO-0001");
+        ASSERT_TRUE(d->B_ConsultaRetornoPlugBoleto->isEnabled());
+        ASSERT_TRUE(servico.roteiro("demo"));
+        d->B_ConsultaRetornoPlugBoleto->click();
+        EXPECT_EQ(roteiro->conta(mtAdvertencia, QString::fromUtf8(
+                                                    "Arquivo de Retorno não foi Importado, "
+                                                    "Verifique!")),
+                  0);
+        EXPECT_EQ(roteiro->conta(mtInformacao, kConcluido), 1);
+        EXPECT_EQ(d->CDS_RetornoPlugBoleto.quantidade(), 3);
+        EXPECT_EQ(d->SequencialRetorno(), novo);
+        d->resize(1180, 640);
+        fotografa(*d, "TF_ArquivoRetornoDetalhe_servico");
+        d->B_Grava->Click();
+    });
+    cadastro.B_Novo->Click();
+    ASSERT_TRUE(abriu);
+    ASSERT_GT(novo, 0);
+    // Back in the registry, on the return just saved.
+    ASSERT_TRUE(cadastro.Main_CDS->ativo());
+    ASSERT_EQ(cadastro.Main_CDS->quantidade(), 1);
+    EXPECT_EQ(cadastro.Main_CDS->valor("SEQUENCIAL_RETORNO").toLongLong(), novo);
+    EXPECT_EQ(um("SELECT TOKEN_RETORNO_PLUGBOLETO FROM KORVA_FIN.RETORNO "
+                 "WHERE SEQUENCIAL_RETORNO = :r", novo).toString(), "PROTO-0001");
+    EXPECT_EQ(um("SELECT SEQUENCIAL_CONTA_CORRENTE FROM KORVA_FIN.RETORNO "
+                 "WHERE SEQUENCIAL_RETORNO = :r", novo).toInt(), 700);
+    EXPECT_EQ(linhas(novo), 3);
+}
+
+// A run that fails lists its errors under the service's grid; after the demo's titles are
+// fetched the next run books them, and the list is empty again.
+TEST_P(JanelaServico, DiaDoServicoTerminaBemNaDemo) {
+    const qint64 r = retornoDoServico();
+    abre(r);
+    // Titles the ledger does not know: every line is rejected.
+    ASSERT_TRUE(servico.roteiro("conciliado"));
+    janela->B_ConsultaRetornoPlugBoleto->click();
+    ASSERT_EQ(janela->CDS_RetornoPlugBoleto.quantidade(), 4);
+    janela->B_ProcessarRetorno->Click();
+    EXPECT_EQ(um("SELECT COALESCE(SITUACAO_PLUGBOLETO, '') FROM KORVA_FIN.RETORNO "
+                 "WHERE SEQUENCIAL_RETORNO = :r", r).toString(), "");
+    const QStringList falhas = errosDaGrade(*janela);
+    ASSERT_FALSE(falhas.isEmpty());
+    EXPECT_EQ(falhas.size(),
+              um("SELECT COUNT(*) FROM KORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :r "
+                 "AND REJEITADO = 1", r).toInt());
+    for (const QString& f : falhas) EXPECT_TRUE(f.contains("Chave Tit(0): ")) << f.toStdString();
+    EXPECT_TRUE(janela->grdErrosPlugBoleto->isVisibleTo(janela.get()));
+    janela->resize(1180, 640);
+    fotografa(*janela, "TF_ArquivoRetornoDetalhe_servico_erros");
+
+    // The demo's script: titles 23 and 24 of the demo, found by their bank numbers.
+    ASSERT_TRUE(servico.roteiro("demo"));
+    roteiro->respondeConfirmacoes(kRespostaSim);
+    janela->B_ConsultaRetornoPlugBoleto->click();
+    EXPECT_EQ(linhasComo(r, {"SEQUENCIAL_TITULO_RECEBER", "NUMERO_TITULO", "CODIGO_OCORRENCIA"}),
+              (QStringList{"23|001008-2|20", "23|001008-2|22", "24|001008-3|20"}));
+    janela->B_ProcessarRetorno->Click();
+    EXPECT_EQ(um("SELECT SITUACAO_PLUGBOLETO FROM KORVA_FIN.RETORNO "
+                 "WHERE SEQUENCIAL_RETORNO = :r", r).toString(), "Processado");
+    EXPECT_EQ(janela->LBL_SituacaoPB->text(), "Processado");
+    // Title 23 paid at its value: 5000 + 23 * 104729 % 495000 cents.
+    const double valor = (5000 + 23 * 104729 % 495000) / 100.0;
+    EXPECT_DOUBLE_EQ(um("SELECT SUM(VALOR_BRUTO) FROM KORVA_FIN.RECEBIMENTO_TITULO "
+                        "WHERE SEQUENCIAL_TITULO_RECEBER = 23").toDouble(), valor);
+    EXPECT_EQ(errosDaGrade(*janela), QStringList());
+    EXPECT_EQ(um("SELECT COUNT(*) FROM KORVA_FIN.LOG_RETORNO_ERRO E JOIN KORVA_FIN.LOG_RETORNO L "
+                 "ON L.ID_LOG_RETORNO = E.ID_LOG_RETORNO WHERE L.SEQUENCIAL_RETORNO = :r", r)
+                  .toInt(),
+              0);
+}
 
 TEST_P(JanelaServico, ImportarEnviaOArquivoEGuardaOProtocolo) {
     const QString arquivo = pasta.filePath("CB151201.RET");
@@ -95,8 +222,12 @@ TEST_P(JanelaServico, EnvioRecusadoNaoGuardaProtocolo) {
     arquivos->responde(pasta.filePath("CB151201.RET"));
     janela->B_ImportarArquivo->click();
     ASSERT_EQ(erros(), 1);
-    EXPECT_TRUE(roteiro->caixas().last().texto.startsWith("Ocorreu o Erro "))
-        << roteiro->caixas().last().texto.toStdString();
+    // In Portuguese: the service, what was asked, the status, the service's word, what to do.
+    EXPECT_EQ(roteiro->caixas().last().texto,
+              QString::fromUtf8("O serviço de cobrança PlugBoleto recusou o pedido ao enviar o "
+                                "arquivo de retorno: erro interno do serviço (HTTP 500). "
+                                "Mensagem do serviço: falhou. Tente novamente em alguns minutos; "
+                                "se o erro persistir, contate o suporte do serviço."));
     EXPECT_TRUE(um("SELECT TOKEN_RETORNO_PLUGBOLETO FROM KORVA_FIN.RETORNO "
                    "WHERE SEQUENCIAL_RETORNO = :r", r).isNull());
     EXPECT_TRUE(janela->B_ImportarArquivo->isEnabled());

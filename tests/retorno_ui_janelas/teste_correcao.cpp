@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -308,6 +309,92 @@ TEST_P(Correcao, ChaveDigitadaSoEntreOsTitulosDaPesquisa) {
     }
     EXPECT_EQ(um("SELECT OBSERVACAO FROM KORVA.LOG_KORVA").toString(),
               kPrefixoAuditoria + "\"/dados/ret");
+}
+
+// Title 4 of the demo: document 1002, instalment 1, 5000 + 4 * 104729 % 495000 cents, due 30
+// days after its issue on 05/11/2025; settled at its exact value in the demo's Bradesco file.
+TEST_P(Correcao, ChaveCorrigidaLevaOsDadosDoTituloAteOProcessamento) {
+    // The demo's file, with the detail of title 4 (line 5) carrying neither its key nor a bank
+    // number of the ledger: the import finds no title for it.
+    QFile demo(pasta.filePath("CB151201.RET"));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    QList<QByteArray> registros = demo.readAll().split('\n');
+    demo.close();
+    QByteArray& detalhe = registros[4];
+    ASSERT_EQ(detalhe.mid(47, 15), "000000000000004");
+    detalhe.replace(47, 15, QByteArray(15, '0'));          // 48-62: title key
+    detalhe.replace(70, 12, "000009999999");               // 71-82: nosso número
+    detalhe.replace(126, 20, "00000000000009999999");      // 127-146: nosso número again
+    const QString arquivo = pasta.filePath("CB151299.RET");
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(registros.join('\n'));
+    f.close();
+
+    const qint64 r = retorno(1, 237, agora(), 1);
+    abre(r);
+    arquivos->responde(arquivo);
+    roteiro->responde(kRespostaOK);
+    roteiro->responde(kRespostaNao);  // not processed yet
+    janela->B_ImportarArquivo->Click();
+    int posicao = -1;
+    for (int i = 0; i < janela->cdsRetorno.quantidade(); ++i)
+        if (janela->cdsRetorno.valorEm(i, janela->cdsRetorno.indiceCampo("LINHA")).toInt() == 5)
+            posicao = i;
+    ASSERT_GE(posicao, 0);
+    janela->cdsRetorno.vaiPara(posicao);
+    const double valor = (5000 + 4 * 104729 % 495000) / 100.0;
+    // What the import left: no title, no number, nothing split, the remark.
+    EXPECT_EQ(janela->cdsRetorno.valor("SEQUENCIAL_TITULO_RECEBER").toLongLong(), 0);
+    EXPECT_TRUE(janela->cdsRetorno.valor("NUMERO_TITULO").toString().isEmpty());
+    EXPECT_DOUBLE_EQ(janela->cdsRetorno.valor("VALOR_PAGO").toDouble(), valor);
+    EXPECT_DOUBLE_EQ(janela->cdsRetorno.valor("VALOR_BRUTO").toDouble(), 0);
+    EXPECT_EQ(janela->cdsRetorno.valor("OBS_IMPORTACAO").toString(),
+              QString::fromUtf8("Chave Tít(0) não encontrado!"));
+
+    // The clerk types the key into "Chave Título", as in the grid.
+    ASSERT_TRUE(janela->PodeAlterarTitulo());
+    ASSERT_TRUE(janela->dsRetorno->setData(celulaChave(), QString("4"), Qt::EditRole));
+    Consulta linha(QString("SELECT SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, VALOR_TITULO, "
+                           "VALOR_PAGO, VALOR_BRUTO, VALOR_DESCONTO, VALOR_ACRESCIMO, "
+                           "OBS_IMPORTACAO, DATA_VENCIMENTO, CODIGO_TIPO_BAIXA "
+                           "FROM KORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = %1 "
+                           "AND LINHA = 5")
+                       .arg(r));
+    ASSERT_TRUE(linha.proxima());
+    EXPECT_EQ(linha.valor(0).toLongLong(), 4);
+    EXPECT_EQ(linha.valor(1).toString(), "001002-1");
+    EXPECT_DOUBLE_EQ(linha.valor(2).toDouble(), valor);
+    EXPECT_DOUBLE_EQ(linha.valor(3).toDouble(), valor);
+    EXPECT_DOUBLE_EQ(linha.valor(4).toDouble(), valor);
+    EXPECT_DOUBLE_EQ(linha.valor(5).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(linha.valor(6).toDouble(), 0);
+    EXPECT_EQ(linha.valor(7).toString(), kObsTituloCorrigido);
+    EXPECT_EQ(linha.valor(8).toDate(), QDate(2025, 11, 5).addDays(30));
+    EXPECT_FALSE(linha.valor(9).isNull());
+    // A title chosen here may be chosen again.
+    EXPECT_TRUE(janela->PodeAlterarTitulo());
+    janela->resize(1180, 640);
+    fotografa(*janela, "TF_ArquivoRetornoDetalhe_correcao");
+
+    // Processed: the receipt and the bank movement of title 4 carry its amounts and number.
+    roteiro->respondeConfirmacoes(kRespostaSim);
+    janela->B_ProcessarRetorno->Click();
+    EXPECT_EQ(um(QString("SELECT MAX(PROCESSADO) FROM KORVA_FIN.LOG_RETORNO "
+                         "WHERE SEQUENCIAL_RETORNO = %1").arg(r)).toInt(), 1);
+    Consulta recebimento(
+        "SELECT R.VALOR_BRUTO, R.VALOR_LIQUIDO, M.DOCUMENTO, M.VALOR "
+        "FROM KORVA_FIN.RECEBIMENTO_TITULO R JOIN KORVA_FIN.MOVIMENTO_BANCARIO M "
+        "ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = R.SEQUENCIAL_MOVIMENTO_BANCARIO "
+        "WHERE R.SEQUENCIAL_TITULO_RECEBER = 4");
+    ASSERT_TRUE(recebimento.proxima());
+    EXPECT_DOUBLE_EQ(recebimento.valor(0).toDouble(), valor);
+    EXPECT_DOUBLE_EQ(recebimento.valor(1).toDouble(), valor);
+    EXPECT_EQ(recebimento.valor(2).toString(), "001002-1");
+    EXPECT_FALSE(recebimento.proxima());
+    EXPECT_FALSE(
+        um("SELECT DATA_BAIXA FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 4")
+            .isNull());
 }
 
 TEST_P(Correcao, AuditoriaLigadaSoComZero) {
