@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryFile>
 #include <cstdio>
@@ -12,14 +13,15 @@ using namespace cobranca;
 
 namespace {
 
-// What the code under test writes on standard error.
+// What the code under test writes on standard error (or, given its descriptor, standard output).
 class CapturaErro {
   public:
-    CapturaErro() {
+    explicit CapturaErro(int descritor = STDERR_FILENO)
+        : descritor_(descritor), fluxo_(descritor == STDOUT_FILENO ? stdout : stderr) {
         arquivo_.open();
-        std::fflush(stderr);
-        antigo_ = dup(STDERR_FILENO);
-        dup2(arquivo_.handle(), STDERR_FILENO);
+        std::fflush(fluxo_);
+        antigo_ = dup(descritor_);
+        dup2(arquivo_.handle(), descritor_);
     }
     ~CapturaErro() { restaura(); }
     QString texto() {
@@ -32,12 +34,14 @@ class CapturaErro {
   private:
     void restaura() {
         if (antigo_ < 0) return;
-        std::fflush(stderr);
-        dup2(antigo_, STDERR_FILENO);
+        std::fflush(fluxo_);
+        dup2(antigo_, descritor_);
         close(antigo_);
         antigo_ = -1;
     }
     QTemporaryFile arquivo_;
+    int descritor_;
+    FILE* fluxo_;
     int antigo_ = -1;
 };
 
@@ -140,9 +144,25 @@ TEST(Mensagem, ImprimeNoErroPadraoComTitulo) {
 TEST(Mensagem, SemRoteiroESemTelaImprimeEResponde) {
     // The tests run on the offscreen platform: a real box there would wait forever.
     ASSERT_EQ(RoteiroMensagens::atual(), nullptr);
-    CapturaErro captura;
-    EXPECT_EQ(Mensagem("Informação de teste.", mtInformacao), kRespostaOK);
-    EXPECT_EQ(captura.texto(), ".:: Informação ::. Informação de teste.\n");
+    // News of a success is output; a warning or an error goes to standard error.
+    {
+        CapturaErro erro;
+        CapturaErro saida(STDOUT_FILENO);
+        EXPECT_EQ(Mensagem("Informação de teste.", mtInformacao), kRespostaOK);
+        Mensagem("Advertência de teste.", mtAdvertencia);
+        EXPECT_EQ(saida.texto(), ".:: Informação ::. Informação de teste.\n");
+        EXPECT_EQ(erro.texto(), ".:: Advertência ::. Advertência de teste.\n");
+    }
+    // A host that keeps standard output for itself (JSON) gets every box on standard error.
+    QCoreApplication::instance()->setProperty(kPropriedadeMensagens, QStringLiteral("stderr"));
+    {
+        CapturaErro erro;
+        CapturaErro saida(STDOUT_FILENO);
+        Mensagem("Informação de teste.", mtInformacao);
+        EXPECT_EQ(saida.texto(), "");
+        EXPECT_EQ(erro.texto(), ".:: Informação ::. Informação de teste.\n");
+    }
+    QCoreApplication::instance()->setProperty(kPropriedadeMensagens, QVariant());
 }
 
 // Qt's own buttons speak the users' language once the library is loaded.
