@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,6 +126,11 @@ TEST_P(JanelaAcompanhamento, GradeColoreCadaSituacaoEMostraOsTotais) {
     EXPECT_EQ(m->index(1, ModeloAcompanhamento::Motivos).data().toString(),
               QString::fromUtf8("Carteira inválida"));
     EXPECT_EQ(m->index(2, ModeloAcompanhamento::ValorPago).data().toString(), "90,00");
+    // No column narrower than its title, as in every other grid of the windows.
+    for (int c = 0; c < m->columnCount(); ++c)
+        EXPECT_LE(j.gridAcompanhamento->horizontalHeader()->sectionSizeHint(c),
+                  j.gridAcompanhamento->columnWidth(c))
+            << m->headerData(c, Qt::Horizontal).toString().toStdString();
     const QString totais = j.lblTotais->text();
     for (const char* parte : {"Títulos: <b>5</b>", "rejeitado: <b>1</b>", "sem remessa: <b>1</b>",
                               "liquidado com diferença: <b>1</b>"})
