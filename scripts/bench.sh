@@ -34,29 +34,7 @@ mede() {
 
 echo "== remessa: cobranca remessa --layout bradesco contra um formatador trivial" >&2
 for n in "${remessas[@]}"; do
-  python3 - "$raiz/schema/demo/titulos.csv" "$pasta/titulos.csv" "$n" <<'PY'
-import csv, sys
-origem, destino, total = sys.argv[1], sys.argv[2], int(sys.argv[3])
-with open(origem, newline='', encoding='utf-8') as f:
-    linhas = list(csv.reader(f))
-cab, modelos = linhas[0], linhas[1:]
-col = {n: i for i, n in enumerate(cab)}
-with open(destino, 'w', newline='', encoding='utf-8') as f:
-    w = csv.writer(f, lineterminator='\r\n')
-    w.writerow(cab)
-    for i in range(total):
-        r = list(modelos[i % len(modelos)])
-        n = str(i + 1)
-        seu = r[col['SEU_NUMERO']]
-        r[col['SEU_NUMERO']] = seu[:len(seu) - len(n)] + n if len(seu) > len(n) else n
-        nosso = r[col['NOSSO_NUMERO']]
-        if len(nosso) == 12:
-            r[col['NOSSO_NUMERO']] = nosso[:5] + n.zfill(7)[-7:]
-        r[col['NUMERO_TITULO']] = n.zfill(7)[-7:] + '-01'
-        r[col['TOTAL_LINHAS']] = str(min(total + 2, 999999)).zfill(6)
-        r[col['SEQUENCIAL_LINHA']] = str(i % 999999 + 2).zfill(6)[-6:]
-        w.writerow(r)
-PY
+  python3 "$raiz/scripts/titulos-grandes.py" "$raiz/schema/demo/titulos.csv" "$pasta/titulos.csv" "$n"
   read -r t_fixo _ < <(mede "$build/bin/formatador_fixo" "$pasta/titulos.csv" "$pasta/fixo.txt")
   read -r t_nosso mb < <(mede "$build/bin/cobranca" remessa --layout bradesco \
     --titulos "$pasta/titulos.csv" --saida "$pasta/remessa.rem")
