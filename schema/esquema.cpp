@@ -146,7 +146,7 @@ QStringList tabelas(QSqlDatabase& db) {
 QStringList arquivosSqlite() {
     QStringList nomes;
     for (const QString& esquema : esquemasHost()) nomes << esquema + ".db";
-    return nomes << acompanhamento::arquivoEsquemaSqlite() << QStringLiteral("cobranca.db");
+    return nomes << arquivoEsquemaProprioSqlite() << QStringLiteral("cobranca.db");
 }
 
 // A connection of its own for one look or one change, closed and removed however it ends.
@@ -212,7 +212,7 @@ QStringList tabelasComDados(const QString& servidor, const QString& usuario,
         for (const QString& arquivo : arquivosSqlite())
             if (QFileInfo::exists(pasta.filePath(arquivo)))
                 comDados << comDadosSqlite(pasta.filePath(arquivo),
-                                           arquivo == acompanhamento::arquivoEsquemaSqlite()
+                                           arquivo == arquivoEsquemaProprioSqlite()
                                                ? QStringLiteral("cobranca")
                                                : arquivo.chopped(3));
         return comDados;

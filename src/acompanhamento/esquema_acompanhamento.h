@@ -13,12 +13,6 @@
 
 namespace cobranca::acompanhamento {
 
-// The attached file that holds the schema on SQLite (the main file is the session's own).
-inline const QString& arquivoEsquemaSqlite() {
-    static const QString nome = QStringLiteral("cobranca_proprio.db");
-    return nome;
-}
-
 // Statements in creation order, every one safe to run again.
 inline QStringList comandosEsquema(bool postgres) {
     const QString tabelas[] = {

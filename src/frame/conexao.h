@@ -10,11 +10,17 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include "acompanhamento/esquema_acompanhamento.h"
 #include "frame/dialeto.h"
 #include "frame/erro.h"
 
 namespace cobranca {
+
+// On SQLite, the file attached as the library's own schema (cobranca), beside the host's files:
+// the main file is the session's own and cannot be attached twice.
+inline const QString& arquivoEsquemaProprioSqlite() {
+    static const QString nome = QStringLiteral("cobranca_proprio.db");
+    return nome;
+}
 
 inline bool ehEnderecoPostgres(const QString& servidor) {
     return servidor.startsWith("postgresql://") || servidor.startsWith("postgres://");
@@ -91,7 +97,7 @@ inline void abreConexaoFisica(QSqlDatabase& db, const QString& servidor, const Q
     }
     // The library's own schema: a file of its own beside the host's, created when missing.
     q.prepare("ATTACH DATABASE :arquivo AS cobranca");
-    q.bindValue(":arquivo", pasta.filePath(acompanhamento::arquivoEsquemaSqlite()));
+    q.bindValue(":arquivo", pasta.filePath(arquivoEsquemaProprioSqlite()));
     if (!q.exec()) {
         const QString motivo = q.lastError().text();
         q.finish();
