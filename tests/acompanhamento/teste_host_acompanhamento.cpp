@@ -173,6 +173,21 @@ TEST_P(HostAcompanhamento, ProcessarORetornoDaRemessaLancaAsLiquidacoes) {
         EXPECT_EQ(s.value(it.key()), QStringList{it.value()}) << it.key().toStdString();
 }
 
+// A shortfall is a different payment unless it is the title's early-payment discount, paid in
+// time: 49,00 of 999,00 is 4.9049 % of 1006-01 (the import rounds it to cents). Without that
+// discount the same line reads "liquidado com diferença" (above).
+TEST_P(HostAcompanhamento, DescontoDoTituloPagoNoPrazoNaoEDiferenca) {
+    altera("UPDATE KORVA_FIN.TITULO_RECEBER SET DESCONTO = 4.9049, DATA_DESCONTO = '2025-06-30' "
+           "WHERE SEQUENCIAL_TITULO_RECEBER = 4109");
+    remessa();
+    ASSERT_EQ(ultima.saida, 0) << ultima.err.toStdString();
+    importa("CB151202.RET", "45120");
+    ASSERT_FALSE(HasFatalFailure());
+    const QMap<QString, QStringList> s = situacoes(relatorio({"--dias", "0"}));
+    EXPECT_EQ(s.value("1006-01"), QStringList{"liquidado"});
+    EXPECT_EQ(s.value("1003-01"), QStringList{"liquidado"});
+}
+
 TEST_P(HostAcompanhamento, RegistraAArquivoInteiroComSeusTitulos) {
     const QString arquivo = remessa();
     ASSERT_EQ(ultima.saida, 0) << ultima.err.toStdString();
