@@ -18,6 +18,10 @@ namespace cobranca::esquema {
 
 namespace {
 
+// Banco do Brasil's billing account; key 3 belongs to the account the sample remittance
+// names in its control numbers.
+constexpr int kContaBrasil = 11;
+
 bool ehSqlite(const QSqlDatabase& db) {
     return db.driverName() == "QSQLITE";
 }
@@ -174,6 +178,7 @@ void bancos(QSqlDatabase& db) {
     agencia({5, 104, 123, "", "SÉ"});
     agencia({6, 748, 710, "", "COOPERATIVA CENTRO"});
     agencia({7, 756, 4327, "", "COOPERATIVA PAULISTA"});
+    agencia({8, 237, 3381, "0", "CENTRO"});
 
     Insercao conta(db, "KORVA_FIN.CONTA_CORRENTE",
                    {"SEQUENCIAL_CONTA_CORRENTE", "CODIGO_EMPRESA", "SEQUENCIAL_AGENCIA",
@@ -187,8 +192,12 @@ void bancos(QSqlDatabase& db) {
            "RET", 1, "C"});
     conta({2, demo::kFilial, 1, 54321, "7", "BRADESCO FILIAL CAMPINAS", "S", 4567891,
            "00090123400543217", nulo(), nulo(), "QM", 1, 1, "CB", "RET", 0, "M"});
-    conta({3, demo::kEmpresa, 2, 11223, "2", "BANCO DO BRASIL COBRANÇA", "S", 1234567, "1234567",
-           nulo(), nulo(), "QM", 1, 1, "IEDCBR", "RET", 0, "C"});
+    conta({kContaBrasil, demo::kEmpresa, 2, 11223, "2", "BANCO DO BRASIL COBRANÇA", "S", 1234567,
+           "1234567", nulo(), nulo(), "QM", 1, 1, "IEDCBR", "RET", 0, "C"});
+    // The account of the sample remittance: same company code as the main Bradesco account.
+    conta({demo::kContaRemessaExemplo, demo::kEmpresa, 8, demo::kNumeroContaRemessaExemplo, "7",
+           "BRADESCO COBRANÇA (REMESSA DE EXEMPLO)", "S", 4567890, "00090338100451207", nulo(),
+           nulo(), "QM", 1, 1, "CB", "RET", 1, "C"});
     conta({4, demo::kEmpresa, 2, 99887, "0", "BANCO DO BRASIL MOVIMENTO", "S", nulo(), nulo(),
            nulo(), nulo(), "QM", 1, 1, nulo(), nulo(), 0, "M"});
     conta({5, demo::kEmpresa, 3, 23456, "9", "ITAÚ COBRANÇA", "S", nulo(), nulo(), nulo(), nulo(),
@@ -226,8 +235,9 @@ void bancos(QSqlDatabase& db) {
          "SEQUENCIAL_CONTA_LIQUIDACAO", "CODIGO_TIPO_BAIXA", "CODIGO_HISTORICO"});
     retorno({1, demo::kContaBradesco, nulo(), nulo(), nulo(), 1, 10});
     retorno({2, demo::kContaBradesco, nulo(), 8, nulo(), 7, 12});
-    retorno({3, 3, nulo(), nulo(), nulo(), 1, 10});
-    retorno({4, 3, 17, nulo(), 4, 1, 11});
+    retorno({3, kContaBrasil, nulo(), nulo(), nulo(), 1, 10});
+    retorno({4, kContaBrasil, 17, nulo(), 4, 1, 11});
+    retorno({5, demo::kContaRemessaExemplo, nulo(), nulo(), nulo(), 1, 10});
 }
 
 // Accounts on the Banco do Brasil agency whose own importer name reaches each return layout
@@ -768,7 +778,7 @@ std::vector<Titulo> geraTitulos() {
             t.numeroBanco = QString::number(5000 + i);
         } else if (i <= 130) {
             // Agreement of 7 digits followed by a 10-digit sequence.
-            t.banco = 1, t.conta = 3, t.especie = 2;
+            t.banco = 1, t.conta = kContaBrasil, t.especie = 2;
             t.numeroBanco = "1234567" + zeros(i, 10);
         } else if (i <= 170) {
             t.banco = 341, t.conta = 5, t.especie = 3;
@@ -898,6 +908,71 @@ void titulos(QSqlDatabase& db, const std::vector<Titulo>& lista) {
             "Cobrar juros de 0,033% ao dia.", nulo()});
 }
 
+// The titles schema/demo/titulos.csv sends to Bradesco, open in the ledger under the keys its
+// control numbers carry, with that file's customers, numbers, values and dates.
+void titulosRemessaExemplo(QSqlDatabase& db) {
+    struct Exemplo {
+        const char* numero;
+        const char* nosso;  // as sent, without the check digit; null: the bank numbers it
+        QDate emissao;
+        QDate vencimento;
+        qint64 valor;  // cents
+        qint64 mora;
+        qint64 abatimento;
+        const char* cliente;
+        const char* documento;
+        const char* cidade;
+        const char* cep;
+    };
+    const Exemplo exemplos[] = {
+        {"1001-01", "9000001001", QDate(2025, 6, 2), QDate(2025, 7, 2), 125000, 42, 0,
+         "Comércio de Peças São João Ltda", "12345678000195", "São Paulo", "01310100"},
+        {"1001-02", "9000001002", QDate(2025, 6, 2), QDate(2025, 8, 2), 125000, 42, 0,
+         "Comércio de Peças São João Ltda", "12345678000195", "São Paulo", "01310100"},
+        {"1002-01", nullptr, QDate(2025, 6, 3), QDate(2025, 7, 3), 89990, 30, 0,
+         "José Antônio D'Ávila", "52998224725", "Santana de Parnaíba", "06501001"},
+        {"1003-01", "9000001003", QDate(2025, 6, 3), QDate(2025, 7, 18), 432150, 144, 0,
+         "Indústria Química Ômega S/A", "11222333000181", "Jundiaí", "13212000"},
+        {"1004-01", "9000001004", QDate(2025, 6, 4), QDate(2025, 7, 4), 56000, 19, 0,
+         "Açougue e Mercearia Três Irmãos", "33444555000150", "Campinas", "13015010"},
+        {"1005-01", nullptr, QDate(2025, 6, 4), QDate(2025, 7, 20), 1500000, 500, 0,
+         "Distribuidora Guaraná & Cia", "44555666000119", "Sumaré", "13181900"},
+        {"0987-03", "9000000987", QDate(2025, 5, 1), QDate(2025, 7, 1), 78000, 26, 500,
+         "Padaria Pão Quente Ltda ME", "55666777000164", "Ribeirão Preto", "14010020"},
+        {"0950-01", "9000000950", QDate(2025, 4, 15), QDate(2025, 5, 15), 210000, 70, 0,
+         "Construtora Horizonte Ltda", "66777888000108", "São Paulo", "01310200"},
+        {"0961-02", "9000000961", QDate(2025, 4, 20), QDate(2025, 7, 30), 33000, 11, 0,
+         "Maria da Conceição Gonçalves", "11144477735", "São José dos Campos", "12210000"},
+        {"1006-01", "9000001006", QDate(2025, 6, 5), QDate(2025, 7, 5), 99900, 33, 0,
+         "Farmácia Saúde & Vida Ltda", "77888999000197", "Campinas", "13015002"},
+    };
+    Insercao cliente(db, "KORVA_FIN.CLIENTE",
+                     {"CODIGO_CLIENTE", "RAZAO_SOCIAL", "NOME_FANTAZIA", "TIPO_INSCRICAO",
+                      "CPF_CNPJ", "CIDADE", "UF", "CEP"});
+    Insercao titulo(db, "KORVA_FIN.TITULO_RECEBER",
+                    {"SEQUENCIAL_TITULO_RECEBER", "CODIGO_EMPRESA", "CODIGO_EMPRESA_LOCAL",
+                     "CODIGO_CLIENTE", "NUMERO_TITULO", "PARCELA", "DATA_EMISSAO",
+                     "DATA_VENCIMENTO_ORIGINAL", "DATA_VENCIMENTO", "VALOR", "VALOR_ABATIMENTO",
+                     "VALOR_MORA_DIARIA", "PORCENTAGEM_MORA_DIARIA", "PORCENTAGEM_MULTA",
+                     "ID_ESPECIE_COBRANCA", "CODIGO_BANCO", "SEQUENCIAL_CONTA_CORRENTE",
+                     "NUMERO_TITULO_BANCO"});
+    // The file's customer codes 100 .. 109 follow its rows.
+    int i = 0;
+    for (const Exemplo& e : exemplos) {
+        const int codigoCliente = 100 + i;
+        const QString documento = QString::fromLatin1(e.documento);
+        const QString nome = QString::fromUtf8(e.cliente).toUpper();
+        cliente({codigoCliente, nome, nome.section(' ', 0, 1), documento.size() == 11 ? "01" : "02",
+                 documento, QString::fromUtf8(e.cidade).toUpper(), "SP", e.cep});
+        titulo({demo::kPrimeiroTituloRemessaExemplo + i, demo::kEmpresa, demo::kEmpresa,
+                codigoCliente, e.numero, QString(e.numero).section('-', 1), e.emissao,
+                e.vencimento, e.vencimento, reais(e.valor), reais(e.abatimento), reais(e.mora),
+                "0.0333", "2.0000", 1, 237, demo::kContaRemessaExemplo,
+                e.nosso ? QString::fromLatin1(e.nosso) : QString(".")});
+        ++i;
+    }
+}
+
 // The Bradesco return file ----------------------------------------------------------
 
 // A fixed-width record built field by field; each field states where it starts and ends.
@@ -972,6 +1047,8 @@ struct DetalheBradesco {
     qint64 juros = 0;
     QDate credito;
     QString motivos;
+    // 21-37: zero, wallet, agency, account and digit the bank keeps the company under
+    QString identificacao = QStringLiteral("00090123400123455");
 };
 
 QByteArray registroDetalheBradesco(const DetalheBradesco& d, int sequencia) {
@@ -981,7 +1058,7 @@ QByteArray registroDetalheBradesco(const DetalheBradesco& d, int sequencia) {
         .campo(2, 3, "02")
         .campo(4, 17, "11222333000181")
         .campo(18, 20, "000")
-        .campo(21, 37, "00090123400123455")
+        .campo(21, 37, d.identificacao)
         .campo(38, 62, d.controle)
         .campo(63, 70, zeros(0, 8))
         .campo(71, 82, d.nossoNumero)
@@ -1122,8 +1199,8 @@ void escreveRetornoBradesco(const QString& pasta, const std::vector<Titulo>& lis
 }
 
 // The bank's answer to the remittance written from schema/demo/titulos.csv (account 45120-7
-// of agency 3381, wallet 09): each detail echoes the control number and the bank number that
-// the remittance sent. Three entries confirmed, one refused with its reasons, a write-off
+// of agency 3381, wallet 09, the ledger's titles 4100 ..): each detail echoes the control
+// number and the bank number that the remittance sent. Three entries confirmed, one refused with its reasons, a write-off
 // done, two titles settled, one settled for less than it was sent for; two instructions (the
 // rebate of 0987-03 and the new due date of 0961-02) left unanswered.
 void escreveRetornoAcompanhamento(const QString& pasta) {
@@ -1149,9 +1226,10 @@ void escreveRetornoAcompanhamento(const QString& pasta) {
     auto detalhe = [&](const Enviado& e, int codigo, qint64 pago, const char* motivos) {
         const QString nosso = e.nosso ? QString::fromLatin1(e.nosso)
                                       : nossoNumeroBradesco("09", 10000 + e.final);
-        return DetalheBradesco{zeros(3, 10) + zeros(e.final, 15), nosso, codigo, arquivo,
-                               e.documento, e.vencimento, e.valor, codigo == 6 ? 195 : 0, 0, pago,
-                               0, credito, motivos};
+        return DetalheBradesco{zeros(demo::kContaRemessaExemplo, 10) + zeros(e.final, 15),
+                               nosso, codigo, arquivo, e.documento, e.vencimento, e.valor,
+                               codigo == 6 ? 195 : 0, 0, pago, 0, credito, motivos,
+                               QStringLiteral("00090338100451207")};
     };
     const std::vector<DetalheBradesco> detalhes = {
         detalhe(t[0], 2, 0, "00"),
@@ -1295,6 +1373,7 @@ void carregaDemo(QSqlDatabase& db, const QString& pastaArquivos) {
         parametros(db, pastaArquivos);
         clientes(db);
         titulos(db, lista);
+        titulosRemessaExemplo(db);
         demoFamiliaMensagens(db);
         demoServicoCobranca(db);
         if (!db.commit()) throw ErroBanco(db.lastError().text());

@@ -40,12 +40,11 @@ echo "== Remessa Bradesco (CNAB 400) dos títulos de exemplo"
 head -c 120 "$arquivos/CB151201.REM"; echo " ..."
 echo
 echo "== Retorno Bradesco que responde à remessa: importar e processar"
-retorno2=$("$cobranca" retorno novo --banco 237 --conta 12345)
+# The remittance's account (45120-7), where the ledger keeps the titles it sent.
+retorno2=$("$cobranca" retorno novo --banco 237 --conta 45120)
 echo "Retorno $retorno2 registrado"
 "$cobranca" retorno importar --retorno "$retorno2" --arquivo "$arquivos/CB151202.RET"
-# The demo ledger keeps these titles under other control numbers, so the run books nothing
-# and says which lines it could not post; the follow-up reads the answers all the same.
-"$cobranca" retorno processar --retorno "$retorno2" || true
+"$cobranca" retorno processar --retorno "$retorno2" --detalhes
 echo
 echo "== Acompanhamento: o que foi enviado ao banco e o que ele respondeu"
 "$cobranca" acompanhamento --dias 0

@@ -349,14 +349,15 @@ void CasaRespostasRetorno(qint64 retorno) {
         "SELECT ID_ARQUIVO_RETORNO, LINHA, SEQUENCIAL_TITULO_RECEBER, NOSSO_NUMERO, SEU_NUMERO, "
         "CODIGO_OCORRENCIA, DESCRICAO_OCORRENCIA, MOTIVO_REJEICAO, EXECUTA_MOV_BANCARIO, "
         "DATA_MOVIMENTO, VALOR_PAGO, VALOR_DESCONTO, VALOR_ACRESCIMO, SEQUENCIAL_CONTA_CORRENTE, "
-        "SEQUENCIAL_CONTA_ORIGINAL, NUMERO_CONTA_CORRENTE FROM KORVA_FIN.ARQUIVO_RETORNO "
+        "SEQUENCIAL_CONTA_ORIGINAL, NUMERO_CONTA_CORRENTE, VALOR_TITULO "
+        "FROM KORVA_FIN.ARQUIVO_RETORNO "
         "WHERE SEQUENCIAL_RETORNO = :retorno ORDER BY LINHA, ID_ARQUIVO_RETORNO");
     linhas.bind("retorno", retorno).executa();
     // Read whole before the lookups: one connection runs one statement's results at a time.
     std::vector<QVariantList> lidas;
     while (linhas.proxima()) {
         QVariantList l;
-        for (int i = 0; i < 16; ++i) l << linhas.valor(i);
+        for (int i = 0; i < 17; ++i) l << linhas.valor(i);
         lidas.push_back(std::move(l));
     }
     Consulta insere(
@@ -375,6 +376,30 @@ void CasaRespostasRetorno(qint64 retorno) {
     if (limite.isNull() || !limite.toDateTime().isValid()) limite = registrado;
     if (limite.isNull() || !limite.toDateTime().isValid()) limite = DataHoraServidor();
     Casamento casamento(empresa, QVariant(limite.toDateTime()));
+    // The title's own early-payment terms, for a shortfall the import booked as a discount.
+    Consulta termos("SELECT DESCONTO, DATA_DESCONTO FROM KORVA_FIN.TITULO_RECEBER "
+                    "WHERE SEQUENCIAL_TITULO_RECEBER = :titulo");
+    auto descontoDoBanco = [&](const QVariantList& linha) {
+        const double desconto = linha[11].toDouble();
+        const qint64 titulo = linha[2].toLongLong();
+        if (desconto <= 0 || titulo <= 0 || linha[16].isNull()) return desconto;
+        // For a title it found, the import splits the payment against the open value: a
+        // shortfall becomes a discount whether or not the bank granted one. Only the title's
+        // early-payment discount, paid in time, is one; the rest is a payment that differs.
+        const qint64 emAberto = std::llround(linha[16].toDouble() * 100);
+        if (std::llround(linha[10].toDouble() * 100) + std::llround(desconto * 100) != emAberto)
+            return desconto;
+        termos.bind("titulo", titulo).executa();
+        bool previsto = false;
+        if (termos.proxima()) {
+            const QDate limite = termos.valor(1).toDate();
+            previsto = termos.valor(0).toDouble() > 0 && limite.isValid() &&
+                       linha[9].toDate().isValid() && linha[9].toDate() <= limite;
+        }
+        while (termos.proxima()) {
+        }
+        return previsto ? desconto : 0.0;
+    };
     for (const QVariantList& linha : lidas) {
         auto valor = [&](int i) { return linha[i]; };
         const qint64 titulo = valor(2).toLongLong();
@@ -404,7 +429,7 @@ void CasaRespostasRetorno(qint64 retorno) {
             .bind("liquida", valor(8).toInt() == 1 ? 1 : 0)
             .bind("data", valor(9))
             .bind("pago", valor(10).toDouble())
-            .bind("desconto", valor(11).toDouble())
+            .bind("desconto", descontoDoBanco(linha))
             .bind("acrescimo", valor(12).toDouble())
             .executa();
     }

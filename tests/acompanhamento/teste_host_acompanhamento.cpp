@@ -28,11 +28,12 @@ class HostAcompanhamento : public teste::HostBanco {
         ultima = e;
         return saida;
     }
-    void importa(const QString& arquivo) {
-        const Execucao novo = executa({"retorno", "novo", "--banco", "237", "--conta", "12345"});
+    void importa(const QString& arquivo, const QString& conta = "12345") {
+        const Execucao novo = executa({"retorno", "novo", "--banco", "237", "--conta", conta});
         ASSERT_EQ(novo.saida, 0) << novo.err.toStdString();
-        const Execucao e = executa({"retorno", "importar", "--retorno", novo.out.trimmed(),
-                                    "--arquivo", QDir(arquivos.path()).filePath(arquivo)});
+        retorno = novo.out.trimmed();
+        const Execucao e = executa({"retorno", "importar", "--retorno", retorno, "--arquivo",
+                                    QDir(arquivos.path()).filePath(arquivo)});
         ASSERT_EQ(e.saida, 0) << e.err.toStdString();
     }
     QJsonObject relatorio(QStringList opcoes = {}) {
@@ -60,6 +61,7 @@ class HostAcompanhamento : public teste::HostBanco {
         return {};
     }
     Execucao ultima;
+    QString retorno;  // the last one registered
 };
 
 // What CB151202.RET says of each title of the remittance (the file's own story).
@@ -119,6 +121,71 @@ TEST_P(HostAcompanhamento, CadaTituloTemASituacaoQueORetornoDa) {
                   .size(),
               10);
     EXPECT_TRUE(relatorio({"--desde", "07062025"}).value("titulos").toArray().isEmpty());
+}
+
+// The main job's second return: its titles are the ledger's (keys 4100 ..), its run books
+// the three settlements with the amounts the bank paid and records the other answers.
+TEST_P(HostAcompanhamento, ProcessarORetornoDaRemessaLancaAsLiquidacoes) {
+    remessa();
+    ASSERT_EQ(ultima.saida, 0) << ultima.err.toStdString();
+    importa("CB151202.RET", "45120");
+    ASSERT_FALSE(HasFatalFailure());
+    // Every line found its title on the remittance's account.
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM KORVA_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = " +
+                     retorno + " AND SEQUENCIAL_TITULO_RECEBER BETWEEN 4100 AND 4109"
+                               " AND SEQUENCIAL_CONTA_CORRENTE = 3"),
+              8);
+    const Execucao p = executa({"retorno", "processar", "--retorno", retorno});
+    ASSERT_EQ(p.saida, 0) << p.out.toStdString() << p.err.toStdString();
+    EXPECT_TRUE(p.out.contains(QString::fromUtf8("Recebimentos lançados: 3"))) << p.out.toStdString();
+
+    // Title key -> cents received: 1003-01 and 1005-01 in full, 1006-01 paid 950,00 of 999,00.
+    const QMap<int, qint64> pagos{{4103, 432150}, {4105, 1500000}, {4109, 95000}};
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM KORVA_FIN.RECEBIMENTO_TITULO"
+                     " WHERE SEQUENCIAL_TITULO_RECEBER BETWEEN 4100 AND 4109"),
+              pagos.size());
+    for (auto it = pagos.cbegin(); it != pagos.cend(); ++it) {
+        const QString chave = QString::number(it.key());
+        EXPECT_EQ(numero("SELECT CAST(ROUND(SUM(VALOR_LIQUIDO) * 100) AS BIGINT) FROM "
+                         "KORVA_FIN.RECEBIMENTO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                         chave),
+                  it.value())
+            << chave.toStdString();
+        // Booked on the account the remittance went out from, on the credit date.
+        EXPECT_EQ(numero("SELECT COUNT(*) FROM KORVA_FIN.RECEBIMENTO_TITULO R "
+                         "JOIN KORVA_FIN.MOVIMENTO_BANCARIO M "
+                         "ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = R.SEQUENCIAL_MOVIMENTO_BANCARIO "
+                         "WHERE M.SEQUENCIAL_CONTA_CORRENTE = 3 AND R.SEQUENCIAL_TITULO_RECEBER = " +
+                         chave),
+                  1)
+            << chave.toStdString();
+    }
+    // The refused, confirmed and unanswered titles stay open; the settled ones are closed.
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER WHERE DATA_BAIXA IS NOT NULL"
+                     " AND SEQUENCIAL_TITULO_RECEBER IN (4103, 4105, 4109)"),
+              3);
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER WHERE DATA_BAIXA IS NULL"
+                     " AND SEQUENCIAL_TITULO_RECEBER IN (4100, 4101, 4102, 4104, 4106, 4108)"),
+              6);
+    // The follow-up reads the same story after the run.
+    const QMap<QString, QStringList> s = situacoes(relatorio({"--dias", "0"}));
+    for (auto it = kDepoisDoRetorno.cbegin(); it != kDepoisDoRetorno.cend(); ++it)
+        EXPECT_EQ(s.value(it.key()), QStringList{it.value()}) << it.key().toStdString();
+}
+
+// A shortfall is a different payment unless it is the title's early-payment discount, paid in
+// time: 49,00 of 999,00 is 4.9049 % of 1006-01 (the import rounds it to cents). Without that
+// discount the same line reads "liquidado com diferença" (above).
+TEST_P(HostAcompanhamento, DescontoDoTituloPagoNoPrazoNaoEDiferenca) {
+    altera("UPDATE KORVA_FIN.TITULO_RECEBER SET DESCONTO = 4.9049, DATA_DESCONTO = '2025-06-30' "
+           "WHERE SEQUENCIAL_TITULO_RECEBER = 4109");
+    remessa();
+    ASSERT_EQ(ultima.saida, 0) << ultima.err.toStdString();
+    importa("CB151202.RET", "45120");
+    ASSERT_FALSE(HasFatalFailure());
+    const QMap<QString, QStringList> s = situacoes(relatorio({"--dias", "0"}));
+    EXPECT_EQ(s.value("1006-01"), QStringList{"liquidado"});
+    EXPECT_EQ(s.value("1003-01"), QStringList{"liquidado"});
 }
 
 TEST_P(HostAcompanhamento, RegistraAArquivoInteiroComSeusTitulos) {

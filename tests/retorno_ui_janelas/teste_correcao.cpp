@@ -190,12 +190,13 @@ TEST_P(Correcao, PesquisaOfereceOsTitulosEmAbertoDaEmpresaNoBanco) {
     RespostaPesquisa resposta(3);
     janela->PesquisaTitulo();
     ASSERT_TRUE(resposta.abriu);
-    // Company 1 at Bradesco, open: 1-80 and 291-300, in key order; the branch's titles 81-90,
-    // the settled 301-305 and the other banks' are not offered.
+    // Company 1 at Bradesco, open: 1-80, 291-300 and the sample remittance's 4100-4109, in key
+    // order; the branch's titles 81-90, the settled 301-305 and the other banks' are not offered.
     QList<qint64> esperadas;
     for (qint64 k = 1; k <= 80; ++k) esperadas << k;
     esperadas << 100;
     for (qint64 k = 291; k <= 300; ++k) esperadas << k;
+    for (qint64 k = 4100; k <= 4109; ++k) esperadas << k;
     EXPECT_EQ(resposta.chaves, esperadas);
     // 5000 + 104729 cents and 5000 + 3 * 104729 % 495000 cents.
     EXPECT_EQ(resposta.valores.value(1), "R$ 1.097,29");

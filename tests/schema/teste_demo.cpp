@@ -323,7 +323,14 @@ TEST_P(Demo, ContaDoServicoDeCobranca) {
 TEST_P(Demo, TitulosAbertos) {
     EXPECT_EQ(
         valor("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER WHERE DATA_BAIXA IS NULL").toInt(),
-        esquema::demo::kTitulosAbertos);
+        esquema::demo::kTitulosAbertos + esquema::demo::kTitulosRemessaExemplo);
+    // The sample remittance's titles, on its account, under the keys its control numbers carry.
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER WHERE DATA_BAIXA IS NULL "
+                    "AND CODIGO_BANCO = 237 AND SEQUENCIAL_CONTA_CORRENTE = :k "
+                    "AND SEQUENCIAL_TITULO_RECEBER BETWEEN 4100 AND 4109",
+                    esquema::demo::kContaRemessaExemplo)
+                  .toInt(),
+              esquema::demo::kTitulosRemessaExemplo);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER T WHERE DATA_BAIXA IS NULL "
                     "AND NOT EXISTS (SELECT 1 FROM KORVA_FIN.CONTA_CORRENTE C "
                     "WHERE C.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE)")

@@ -373,8 +373,8 @@ TEST_P(RotinasHostDemo, ContaCorrenteRetorno) {
     } casos[] = {
         {1, 3, 0, true, QVariant(), 1, 10},    // the account's general row
         {1, 291, 0, true, QVariant(), 7, 12},  // the title's wallet (discounted) is more specific
-        {3, 91, 17, true, 4, 1, 11},           // the bank's portfolio 17 settles into account 4
-        {3, 91, 0, true, QVariant(), 1, 10},
+        {11, 91, 17, true, 4, 1, 11},          // the bank's portfolio 17 settles into account 4
+        {11, 91, 0, true, QVariant(), 1, 10},
         {5, 131, 0, false, QVariant(), 0, 0},  // no settings for the account
     };
     for (const auto& c : casos) {
