@@ -254,7 +254,7 @@ const Registro& trailerExodus() {
 
 // Only 7-digit agreements: the length of the agreement as the first row gives it.
 QString confereConvenio(Geracao& g) {
-    const QString convenio = g.texto(u"CODIGO_EMPRESA_BANCO"_s);
+    const QString convenio = g.texto(u"CODIGO_EMPRESA_BANCO"_s).trimmed();
     if (convenio.size() == 7) return {};
     if (convenio.size() == 6)
         return u"Layout \"CNAB400\" não disponível para convênios de 6 dígitos do Banco do Brasil."_s;
