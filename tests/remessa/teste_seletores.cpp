@@ -47,6 +47,7 @@ QVariantMap linhaComTodoOVocabulario() {
     l["CODIGO_EMPRESA_BANCO"] = "0123456";
     // Digits: the layouts that write it write it as a number.
     l["IDENTIFICACAO_EMPRESA_COBRANCA"] = "1";
+    l["NOSSO_NUMERO"] = "1";
     return l;
 }
 
