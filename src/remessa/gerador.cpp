@@ -67,6 +67,7 @@ QString Geracao::monta(const Campo& campo) {
     }
     // A line break or tab inside a value would split or shift the record.
     v = SemControles(v);
+    if (CampoNumerico(m)) return digitosDoCampo(campo, v);
     if (m.primeiros > 0 && v.size() > m.primeiros) v.truncate(m.primeiros);
     if (m.ultimos > 0 && v.size() > m.ultimos) v = v.right(m.ultimos);
     if (m.opcoes & EmMaiusculas) v = Maiusculas(v);
@@ -91,10 +92,65 @@ QString Geracao::monta(const Campo& campo) {
     return v;
 }
 
+void Geracao::recusa(const Campo& campo, const QString& valor, const QString& motivo,
+                     const QString& esperado) const {
+    const Montagem& m = campo.montagem;
+    const QString posicoes = QStringLiteral("%1-%2")
+                                 .arg(campo.de, 3, 10, QChar(u'0'))
+                                 .arg(campo.ate, 3, 10, QChar(u'0'));
+    const QString onde = m.origem == Montagem::Origem::Coluna
+                             ? QStringLiteral("no campo '%1'").arg(m.texto)
+                             : QStringLiteral("nas posições %1").arg(posicoes);
+    const QString linha = leitor_.dados().fim()
+                              ? leitor_.nome()
+                              : QStringLiteral("%1, linha %2").arg(leitor_.nome()).arg(
+                                    leitor_.numeroLinha());
+    QString texto = QStringLiteral("'%1' %2 %3 (%4): %5").arg(valor, motivo, onde, linha, esperado);
+    if (m.origem == Montagem::Origem::Coluna && campo.de > 0)
+        texto += QStringLiteral(", posições %1").arg(posicoes);
+    if (registro_) texto += QStringLiteral(" do %1").arg(registro_->nome);
+    throw RemessaRecusada{texto};
+}
+
+QString Geracao::digitosDoCampo(const Campo& campo, const QString& bruto) const {
+    const Montagem& m = campo.montagem;
+    const int largura = campo.largura();
+    QStringView v = bruto;
+    while (!v.isEmpty() && v.front().unicode() <= 0x20) v = v.sliced(1);
+    while (!v.isEmpty() && v.back().unicode() <= 0x20) v.chop(1);
+    for (QChar c : v)
+        if (c < u'0' || c > u'9')
+            recusa(campo, v.toString(), QStringLiteral("não é um número válido"),
+                   QStringLiteral("só dígitos, até %1").arg(largura));
+    if (m.corteDoBanco && m.primeiros > 0 && v.size() > m.primeiros) v = v.first(m.primeiros);
+    if (m.corteDoBanco && m.ultimos > 0 && v.size() > m.ultimos) v = v.last(m.ultimos);
+    // A cut, like the field, may drop leading zeros only: the value stays the value.
+    QStringView significativos = v;
+    while (!significativos.isEmpty() && significativos.front() == u'0')
+        significativos = significativos.sliced(1);
+    int cabe = largura;
+    if (m.ultimos > 0) cabe = std::min(cabe, m.ultimos);
+    if (m.primeiros > 0) cabe = std::min(cabe, m.primeiros);
+    if (significativos.size() > cabe)
+        recusa(campo, v.toString(), QStringLiteral("não cabe"),
+               QStringLiteral("%1 dígitos, o campo tem %2").arg(significativos.size()).arg(cabe));
+    QString r(largura, u'0');
+    std::copy(significativos.begin(), significativos.end(), r.end() - significativos.size());
+    return r;
+}
+
+QString Geracao::digitos(const QString& coluna, int largura, int ultimos) {
+    // Positions from 0: the field's place is the rule's, not known here.
+    Campo campo{0, largura - 1, ultimos > 0 ? UltimosDigitos(ultimos, Z(coluna)) : Numero(Z(coluna))};
+    return digitosDoCampo(campo, SemControles(leitor_.texto(coluna)));
+}
+
 QString Geracao::monta(const Registro& registro) {
+    registro_ = &registro;
     buffer_.clear();
     buffer_.reserve(registro.largura);
     for (const Campo& c : registro.campos) buffer_ += monta(c);
+    registro_ = nullptr;
     return buffer_;
 }
 

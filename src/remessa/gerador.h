@@ -47,6 +47,11 @@ class Geracao {
     double numero(const QString& coluna) const { return leitor_.numero(coluna); }
     qint64 inteiro(const QString& coluna) const { return leitor_.inteiro(coluna); }
 
+    // A column read as a number of largura digits, for a rule: trimmed, zero-filled; refused
+    // (RemessaRecusada naming row and column) when it is no number or does not fit. With
+    // ultimos, the bank's own rule keeps that many last digits.
+    QString digitos(const QString& coluna, int largura, int ultimos = 0);
+
     // Builds the record from the current row and writes it.
     void escreve(const Registro& registro);
     // Builds one field, for tests and rules that reuse another field.
@@ -63,11 +68,18 @@ class Geracao {
     QString guardado(const QString& nome) const { return guardados_.value(nome); }
 
   private:
+    // A numeric field's digits, trimmed and zero-filled; RemessaRecusada when they are no
+    // number or do not fit.
+    QString digitosDoCampo(const Campo& campo, const QString& valor) const;
+    [[noreturn]] void recusa(const Campo& campo, const QString& valor, const QString& motivo,
+                             const QString& esperado) const;
+
     TF_ArquivoRemessaDetalhe& pedido_;
     LeitorConjunto leitor_;
     ArquivoRemessa& arquivo_;
     int gravados_ = 0;
     QString buffer_;
+    const Registro* registro_ = nullptr;  // the record being built, for a refusal's text
     QHash<QString, QString> guardados_;
 };
 

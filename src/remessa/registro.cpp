@@ -89,6 +89,47 @@ Montagem Primeiros(int n, Montagem m) {
     return m;
 }
 
+Montagem Numero(Montagem m) {
+    m.numero = true;
+    return m;
+}
+
+Montagem UltimosDigitos(int n, Montagem m) {
+    m.ultimos = n;
+    m.corteDoBanco = true;
+    m.numero = true;
+    return m;
+}
+
+Montagem PrimeirosDigitos(int n, Montagem m) {
+    m.primeiros = n;
+    m.corteDoBanco = true;
+    m.numero = true;
+    return m;
+}
+
+bool CampoNumerico(const Montagem& m) {
+    if (m.origem == Montagem::Origem::Literal) return false;
+    if (m.numero) return true;
+    if (m.opcoes & EmMaiusculas) return false;
+    // What a rule builds may end in a check letter: a number only where Numero() says so.
+    if (m.origem == Montagem::Origem::Regra) return false;
+    const ColunaTitulo* col = ColunaDoTitulo(m.texto);
+    switch (m.forma) {
+        case Montagem::Forma::N:
+            return true;
+        case Montagem::Forma::Z:
+            // Zero-filled text (a document number) stays text; a column outside the
+            // vocabulary (a legacy dataset's) is a number where its table says Numero().
+            return col && col->tipo != TipoColunaTitulo::Texto;
+        case Montagem::Forma::Exato:
+            return col && (col->tipo == TipoColunaTitulo::Digitos ||
+                           col->tipo == TipoColunaTitulo::Centavos);
+        default:
+            return false;
+    }
+}
+
 Registro Registro::com(const QString& novoNome, const QList<Campo>& trocas) const {
     Registro r{novoNome, largura, campos};
     for (const Campo& t : trocas) {

@@ -35,7 +35,15 @@ struct Montagem {
     int primeiros = 0;  // keep only the first n characters before anything else (0: all)
     int ultimos = 0;    // keep only the last n characters before anything else (0: all)
     unsigned opcoes = 0;
+    bool numero = false;          // digits the bank reads as a number, whatever the column
+    bool corteDoBanco = false;    // the layout's own cut of a longer number (see UltimosDigitos)
 };
+
+// Whether the field holds a number: digits only, zero-filled, never cut to another value.
+// The numeric forms over a column the vocabulary says holds numbers (digits, amounts, dates),
+// N over any column, and what Numero() marks (a legacy dataset's number, a rule's amount);
+// never a literal, nor a value upper-cased for a check letter (BB's X).
+bool CampoNumerico(const Montagem& m);
 
 // Building blocks, named as the layout tables write them.
 Montagem Literal(const QString& texto);
@@ -55,6 +63,13 @@ Montagem PorRegra(Regra regra, Montagem::Forma forma = Montagem::Forma::Exato, u
 Montagem Ultimos(int n, Montagem m);
 // The same, keeping only the first n characters first (a rule's text cut like a column's).
 Montagem Primeiros(int n, Montagem m);
+// A number from a column the vocabulary calls text (a bank's title number): see CampoNumerico.
+Montagem Numero(Montagem m);
+// The last (first) n digits of a number, where the bank's own layout keeps them (a customer
+// code, a remittance counter that outgrows its field); on any other numeric field a cut may
+// drop leading zeros only.
+Montagem UltimosDigitos(int n, Montagem m);
+Montagem PrimeirosDigitos(int n, Montagem m);
 
 struct Campo {
     int de;   // first position, from 1

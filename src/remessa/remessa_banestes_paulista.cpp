@@ -282,7 +282,7 @@ const Registro& DetalhePaulista() {
         { 32,  37, Brancos()},
         { 38,  58, PorRegra(seuNumeroPaulista)},
         { 59,  70, Z("NOSSO_NUMERO_BRADESCO", 12, EmMaiusculas)},
-        { 71,  80, Z("IDENTIFICACAO_EMPRESA_COBRANCA")},
+        { 71,  80, Numero(Z("IDENTIFICACAO_EMPRESA_COBRANCA"))},
         { 81,  88, Brancos()},
         { 89,  94, Z("DATA_DESCONTO")},
         { 95, 107, Z("VALOR_DESCONTO")},

@@ -262,8 +262,9 @@ const Registro& detalheSulinvest() {
 // Discounted collection: the net value, and nothing of discount, IOF or rebate.
 QString valorValeCred(Geracao& g) {
     if (!descontoLevaAbatimento(g)) return g.texto(u"VALOR"_s);
-    return SomenteDigitos(TextoDecimal(g.numero(u"VALOR"_s) - g.numero(u"VALOR_DESCONTO"_s) -
-                                       g.numero(u"VALOR_ABATIMENTO"_s)));
+    // A negative net value keeps its sign, and the field refuses it.
+    return TextoDecimal(g.numero(u"VALOR"_s) - g.numero(u"VALOR_DESCONTO"_s) -
+                        g.numero(u"VALOR_ABATIMENTO"_s));
 }
 QString dataDescontoValeCred(Geracao& g) {
     return descontoLevaAbatimento(g) ? QString() : g.texto(u"DATA_DESCONTO"_s);
@@ -278,12 +279,12 @@ QString abatimentoValeCred(Geracao& g) {
 const Registro& detalheValeCred() {
     static const Registro r = detalheFactoring().com("detalhe vale cred", {
         { 63,  65, Literal("237")},
-        {127, 139, PorRegra(valorValeCred, F::N)},
+        {127, 139, Numero(PorRegra(valorValeCred, F::N))},
         {150, 150, Literal("N")},
         {174, 179, PorRegra(dataDescontoValeCred, F::N)},
-        {180, 192, PorRegra(descontoValeCred, F::N)},
+        {180, 192, Numero(PorRegra(descontoValeCred, F::N))},
         {193, 205, Zeros()},
-        {206, 218, PorRegra(abatimentoValeCred, F::N)},
+        {206, 218, Numero(PorRegra(abatimentoValeCred, F::N))},
     });
     return r;
 }

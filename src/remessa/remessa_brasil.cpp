@@ -19,8 +19,9 @@ QString z2(const QString& texto) {
     return CompletaZeros(texto, 2);
 }
 
+// The occurrence code read as the number it is (" 1" is 01).
 bool registro01(Geracao& g) {
-    return z2(g.texto(u"CODIGO_INSTRUCAO_COBRANCA"_s)) == u"01";
+    return g.digitos(u"CODIGO_INSTRUCAO_COBRANCA"_s, 2) == u"01";
 }
 
 // The file numbers its own records: the header is 1, every record after it the next number.
@@ -43,9 +44,9 @@ QString tipoCobranca(Geracao& g) {
     return Espacos(5);
 }
 
-// Two digits: a three-digit wallet keeps its last two, as the bank numbers them.
+// Two digits: a longer wallet is refused, never written as another one.
 QString carteira(Geracao& g) {
-    return z2(g.texto(u"CARTEIRA_IMPRESSAO"_s).trimmed()).right(2);
+    return g.digitos(u"CARTEIRA_IMPRESSAO"_s, 2);
 }
 
 QString aceite(Geracao& g) {
@@ -58,7 +59,7 @@ QString primeiraInstrucao(Geracao& g) {
     if (dias == 0) return u"07"_s;
     static const QList<qint64> comCodigoProprio{3, 4, 5, 10, 15, 20, 25, 30, 45};
     if (comCodigoProprio.contains(dias)) return z2(QString::number(dias));
-    return z2(g.texto(u"INSTRUCAO_1"_s)) == u"06" ? u"06"_s : u"00"_s;
+    return g.digitos(u"INSTRUCAO_1"_s, 2) == u"06" ? u"06"_s : u"00"_s;
 }
 
 // The days the bank takes with instruction 06; any other stops the file with the reason.
@@ -254,7 +255,7 @@ const Registro& trailerExodus() {
 
 // Only 7-digit agreements: the length of the agreement as the first row gives it.
 QString confereConvenio(Geracao& g) {
-    const QString convenio = g.texto(u"CODIGO_EMPRESA_BANCO"_s);
+    const QString convenio = g.texto(u"CODIGO_EMPRESA_BANCO"_s).trimmed();
     if (convenio.size() == 7) return {};
     if (convenio.size() == 6)
         return u"Layout \"CNAB400\" não disponível para convênios de 6 dígitos do Banco do Brasil."_s;

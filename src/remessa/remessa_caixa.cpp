@@ -150,7 +150,8 @@ const Registro& RegistroMensagem() {
         {  2,   3, Z("TIPO_INSCRICAO_EMPRESA", 2)},
         {  4,  17, Z("INSCRICAO_EMPRESA")},
         { 18,  21, Z("PREFIXO_AGENCIA", 4)},
-        { 22,  27, Z("CODIGO_EMPRESA_BANCO")},
+        // Its message record keeps six digits of a seven-digit code (the second version).
+        { 22,  27, PrimeirosDigitos(6, Z("CODIGO_EMPRESA_BANCO"))},
         { 28,  31, Brancos()},
         { 32,  56, Brancos()},
         { 57,  58, PorRegra(modalidadeMensagem)},

@@ -65,7 +65,7 @@ QString nossoNumero13(Geracao& g) {
 }
 
 QString carteira(Geracao& g) {
-    return itau(g) ? u"A"_s : g.texto(u"CARTEIRA_IMPRESSAO"_s).left(1);
+    return itau(g) ? u"A"_s : g.digitos(u"CARTEIRA_IMPRESSAO"_s, 1);
 }
 
 QString aceite(Geracao& g) {
@@ -80,7 +80,7 @@ QString sacadorAvalista(Geracao& g) {
 // One position: a two-digit currency code keeps its last digit.
 QString moeda(Geracao& g) {
     if (itau(g) || original(g)) return u"1"_s;
-    return CompletaZeros(g.texto(u"MOEDA"_s).trimmed(), 1).right(1);
+    return g.digitos(u"MOEDA"_s, 1);
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ const Registro& cabecalhoBic() {
         { 12,  26, LiteralS("COBRANCA")},
         { 27,  36, N("IDENTIFICACAO_EMPRESA_COBRANCA")},
         { 37,  43, Brancos()},
-        { 44,  46, Z("PREFIXO_AGENCIA", 3)},
+        { 44,  46, PrimeirosDigitos(3, Z("PREFIXO_AGENCIA"))},
         { 47,  76, S("NOME_EMPRESA", 30, kNome)},
         { 77,  79, Literal("320")},
         { 80,  94, LiteralS("BICBANCO")},

@@ -331,7 +331,7 @@ QString abcBanco(Geracao& g) {
     return peloItau(g) || colunaBradesco(g) ? g.texto(u"CODIGO_BANCO"_s) : u"246"_s;
 }
 QString abcMoeda(Geracao& g) {
-    return peloItau(g) ? u"1"_s : CompletaZeros(g.texto(u"MOEDA"_s), 1).right(1);
+    return peloItau(g) ? u"1"_s : g.digitos(u"MOEDA"_s, 1);
 }
 
 QString abcNosso63V2(Geracao& g) {

@@ -56,7 +56,7 @@ bool levaRegistroAbatimento(Geracao& g) {
 // The remittance number keeps its last three digits: a longer one would push the record
 // past its width.
 Montagem numeroRemessa() {
-    return Ultimos(3, Z("NUMERO_REMESSA"));
+    return UltimosDigitos(3, Z("NUMERO_REMESSA"));
 }
 
 QString diasProtesto(Geracao& g) {
@@ -262,7 +262,7 @@ const Registro& trailerSafra() {
 // safrav1 takes the first three digits of the remittance number, as its bank asked.
 const Registro& cabecalhoSafraV1() {
     static const Registro r = cabecalhoSafra().com("cabeçalho v1", {
-        {392, 394, Z("NUMERO_REMESSA", 3)},
+        {392, 394, PrimeirosDigitos(3, Z("NUMERO_REMESSA"))},
     });
     return r;
 }
@@ -276,14 +276,14 @@ const Registro& detalheSafraV1() {
         {193, 218, Zeros()},
         {382, 388, Brancos()},
         {389, 391, Z("CODIGO_BANCO")},
-        {392, 394, Z("NUMERO_REMESSA", 3)},
+        {392, 394, PrimeirosDigitos(3, Z("NUMERO_REMESSA"))},
     });
     return r;
 }
 
 const Registro& trailerSafraV1() {
     static const Registro r = trailerSafra().com("trailer v1", {
-        {392, 394, Z("NUMERO_REMESSA", 3)},
+        {392, 394, PrimeirosDigitos(3, Z("NUMERO_REMESSA"))},
     });
     return r;
 }

@@ -24,10 +24,9 @@ QString contaOitoPosicoes(Geracao& g) {
     return CompletaZeros(g.texto(u"CONTA_CORRENTE"_s).left(9), 9).left(8);
 }
 
-// The number read as a whole number; a text that is none reads zero.
+// The bank's number: digits that fit eight positions, else the row is refused.
 QString nossoNumeroInteiro(Geracao& g) {
-    const double n = TextoParaNumero(g.texto(u"NOSSO_NUMERO"_s), 0);
-    return QString::number(std::llround(std::trunc(n))).left(8);
+    return g.digitos(u"NOSSO_NUMERO"_s, 8);
 }
 
 bool temMulta(Geracao& g) {

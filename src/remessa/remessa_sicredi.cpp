@@ -73,18 +73,18 @@ QString tipoInscricaoCliente(Geracao& g) {
 }
 
 QString pagadorV1(Geracao& g) {
-    return CompletaZeros(g.texto(u"CODIGO_CLIENTE"_s), 5).left(5);
+    return g.digitos(u"CODIGO_CLIENTE"_s, 5);
 }
+// The second version keeps the customer code's last five digits, by the bank's own rule.
 QString pagadorV2(Geracao& g) {
-    return CompletaZeros(g.texto(u"CODIGO_CLIENTE"_s).right(5), 5);
+    return g.digitos(u"CODIGO_CLIENTE"_s, 5, 5);
 }
 QString avalistaV1(Geracao& g) {
-    return CompletaZeros(g.texto(u"INSCRICAO_EMPRESA"_s), 14).left(14);
+    return g.digitos(u"INSCRICAO_EMPRESA"_s, 14);
 }
 QString avalistaV2(Geracao& g) {
-    const QString proprio = g.texto(u"INSCRICAO_EMPRESA_SACADOR"_s);
-    return CompletaZeros(proprio.isEmpty() ? g.texto(u"INSCRICAO_EMPRESA"_s) : proprio, 14)
-        .left(14);
+    const bool proprio = !g.texto(u"INSCRICAO_EMPRESA_SACADOR"_s).trimmed().isEmpty();
+    return g.digitos(proprio ? u"INSCRICAO_EMPRESA_SACADOR"_s : u"INSCRICAO_EMPRESA"_s, 14);
 }
 
 QString pagadorEAvalista(Geracao& g, Regra pagador, Regra avalista) {

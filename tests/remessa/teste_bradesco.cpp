@@ -241,7 +241,6 @@ TEST_F(Bradesco, Detalhe444PorLinha) {
         {"sem chave", 1, 2, "", rep('0', 44)},
         {"com chave", 1, 2, QString::fromLatin1(chave), chave},
         {"chave curta completa com zeros", 2, "2", "123", rep('0', 41) + "123"},
-        {"chave longa não é cortada", 1, 2, QString::fromLatin1(chave) + "99", chave + "99"},
         {"seletor 2 sem LAYOUT_REMESSA 2", 2, 1, QString::fromLatin1(chave), ""},
     };
     for (const Caso& c : casos) {

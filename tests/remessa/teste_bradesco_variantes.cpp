@@ -319,6 +319,7 @@ TEST_F(Variantes, BicJurosCarteiraEspecieEMulta) {
         l["TIPO_INSCRICAO_EMPRESA"] = "02";
         l["DIAS_PROTESTO"] = "05";
         l["MOEDA"] = "09";
+        l["IDENTIFICACAO_EMPRESA_COBRANCA"] = "4567890";  // a number in BIC's header
         for (auto it = c.valores.begin(); it != c.valores.end(); ++it) l[it.key()] = it.value();
         SCOPED_TRACE(c.esperado.toStdString());
         const QList<QByteArray> r = gera("bic", {l});
@@ -416,6 +417,7 @@ TEST_F(Variantes, FaturizacaoFactoringNaECreditPartners) {
     a["TIPO_INSCRICAO_CLIENTE_NA"] = "2";
     a["IMPRIME_SACADOR_AVALISTA"] = "0";
     a["BAIRRO_CLIENTE"] = "Centro";
+    a["CODIGO_EMPRESA_BANCO"] = "456789";  // six digits at 33-38
     const QList<QByteArray> na = gera("factoring_na", {a});
     ASSERT_EQ(na.size(), 3);
     EXPECT_EQ(trecho(na[0], 1, 100), "01REMESSA01FATURIZACAO    000100456789" + rep(' ', 8) +
@@ -433,6 +435,7 @@ TEST_F(Variantes, FaturizacaoFactoringNaECreditPartners) {
     c["INSCRICAO_EMPRESA"] = "12345678901";
     c["NOSSO_NUMERO"] = "1234567";
     c["NOSSO_NUMERO_CREDIT_PARTNERS"] = "12345678";
+    c["CODIGO_EMPRESA_BANCO"] = "456789";
     c["IDENTIFICADOR_TITULO_BANCO"] = "4242";
     c["NOME_BANCO"] = "Crédit Partners";
     c["PORCENTAGEM_MULTA"] = "2";

@@ -121,8 +121,6 @@ TEST_F(Itau, RegrasDoDetalhe) {
         {"sem sacador avalista", {{"IMPRIME_SACADOR_AVALISTA", "0"}}, 353, 381, rep(' ', 29)},
         {"número do título: os últimos 10", {{"NUMERO_TITULO", "ABCDEFGHIJKL"}}, 111, 120,
          "CDEFGHIJKL"},
-        {"abatimento longo cortado nos 13 primeiros",
-         {{"VALOR_ABATIMENTO", " 12345678901234567 "}}, 206, 218, "1234567890123"},
         {"mora arredondada", {{"VALOR_MORA_DIARIA", "41,4"}}, 161, 173, "0000000000041"},
         {"nosso número: os 8 primeiros", {{"NOSSO_NUMERO", "123456789012"}}, 63, 70, "12345678"},
     };

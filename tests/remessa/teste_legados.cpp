@@ -98,7 +98,8 @@ const QByteArray kPagador40 = "COMERCIO DE PECAS SAO JOAO LTDA" + rep(' ', 9);
 }  // namespace
 
 TEST_F(Legados, Unibanco) {
-    const auto r = gera(ex_gera_remessa_cobranca_unibanco, {linhaBase()});
+    // Its wallet code is one digit at 108.
+    const auto r = gera(ex_gera_remessa_cobranca_unibanco, {com(linhaBase(), {{"CARTEIRA_IMPRESSAO", "1"}})});
     ASSERT_EQ(r.size(), 3);
     EXPECT_EQ(r[0], QByteArray() + "01REMESSA01COBRANCA" + rep(' ', 7) + "0350" + "024681" + "4" +
                         rep('0', 9) + "Distribuidora Exemplo Ltda    " + "409UNIBANCO" +
@@ -119,7 +120,7 @@ TEST_F(Legados, Unibanco) {
     EXPECT_EQ(r[2], "9" + rep('0', 390) + "000" + "000003");
     // The remark only when the company prints the boleto.
     const auto semBoleto = gera(ex_gera_remessa_cobranca_unibanco,
-                                {com(linhaBase(), {{"IMPRIME_BOLETO", "0"}})});
+                                {com(linhaBase(), {{"IMPRIME_BOLETO", "0"}, {"CARTEIRA_IMPRESSAO", "1"}})});
     ASSERT_EQ(semBoleto.size(), 3);
     EXPECT_EQ(trecho(semBoleto[1], 74, 103), rep(' ', 30));
 }
@@ -160,7 +161,8 @@ TEST_F(Legados, Citibank) {
 }
 
 TEST_F(Legados, Hsbc) {
-    const auto r = gera(ex_gera_remessa_cobranca_hsbc, {linhaBase()});
+    // Its wallet code is one digit at 108.
+    const auto r = gera(ex_gera_remessa_cobranca_hsbc, {com(linhaBase(), {{"CARTEIRA_IMPRESSAO", "1"}})});
     ASSERT_EQ(r.size(), 3);
     const QByteArray conta = "0350" + QByteArray("24681") + "04";
     EXPECT_EQ(r[0], QByteArray() + "01REMESSA01COBRANCA" + rep(' ', 7) + "0" + "0350" + "55" +
@@ -182,7 +184,8 @@ TEST_F(Legados, Hsbc) {
     const auto x = gera(ex_gera_remessa_cobranca_hsbc,
                         {com(linhaBase(), {{"TIPO_INSCRICAO_CLIENTE", "03"},
                                            {"DIAS_PROTESTO", "0"},
-                                           {"IMPRIME_SACADOR_AVALISTA", "0"}})});
+                                           {"IMPRIME_SACADOR_AVALISTA", "0"},
+                                           {"CARTEIRA_IMPRESSAO", "1"}})});
     ASSERT_EQ(x.size(), 3);
     EXPECT_EQ(trecho(x[1], 219, 220), "99");
     EXPECT_EQ(trecho(x[1], 352, 393), rep(' ', 42));

@@ -43,7 +43,11 @@ QVariantMap linhaComTodoOVocabulario() {
         }
         l.insert(QString::fromLatin1(c.nome), v);
     }
-    l["CODIGO_EMPRESA_BANCO"] = "1234567";  // a 7-digit Banco do Brasil agreement
+    // A 7-digit Banco do Brasil agreement whose value fits the 6-digit company codes too.
+    l["CODIGO_EMPRESA_BANCO"] = "0123456";
+    // Digits: the layouts that write it write it as a number.
+    l["IDENTIFICACAO_EMPRESA_COBRANCA"] = "1";
+    l["NOSSO_NUMERO"] = "1";
     return l;
 }
 

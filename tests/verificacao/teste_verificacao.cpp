@@ -97,11 +97,15 @@ QVariantMap titulo(int i) {
     }
     qint64 soma = 0;
     for (int k = 0; k < kTitulos; ++k) soma += 12345 * (k + 1);
-    l["CODIGO_EMPRESA_BANCO"] = "1234567";
+    // A 7-digit agreement whose value fits the 6-digit company codes; numbers where the layouts
+    // write numbers.
+    l["CODIGO_EMPRESA_BANCO"] = "0123456";
+    l["IDENTIFICACAO_EMPRESA_COBRANCA"] = "1";
+    l["NUMERO_TITULO_BANCO"] = "1";
     l["CODIGO_INSTRUCAO_COBRANCA"] = "01";
     l["SEQUENCIAL_LINHA"] = QString::number(i + 2).rightJustified(6, '0');
     l["TOTAL_LINHAS"] = QString::number(kTitulos + 2).rightJustified(6, '0');
-    l["NOSSO_NUMERO"] = QStringLiteral("%1").arg(i + 1) + "09000000001";
+    l["NOSSO_NUMERO"] = QStringLiteral("%1").arg(i + 1) + "0000001";
     l["VALOR"] = QString::number(12345 * (i + 1)).rightJustified(13, '0');
     // The records per title differ between layouts: the quantities are left undeclared.
     for (const char* q : {"QTDE_COBRANCA_SIMPLES", "QTDE_COBRANCA_VINCULADA",

@@ -1,0 +1,196 @@
+// Numbers written from text: trimmed, zero-filled, refused with row and column when they are no
+// number or do not fit, never cut into another number. One row per layout and field, through
+// the generator's export as the ERP calls it.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "cobranca/exportacoes.h"
+#include "frame/mensagem.h"
+#include "remessa/gerador.h"
+#include "remessa/remessa_teste.h"
+
+using namespace cobranca;
+
+namespace {
+
+// Every vocabulary column with a value its layouts take; the cases change one or two.
+QVariantMap linhaValida() {
+    QVariantMap l;
+    for (const ColunaTitulo& c : kColunasTitulo) {
+        QString v;
+        switch (c.tipo) {
+            case TipoColunaTitulo::Texto: v = QStringLiteral("X"); break;
+            case TipoColunaTitulo::Digitos:
+            case TipoColunaTitulo::Centavos: v = QStringLiteral("1"); break;
+            case TipoColunaTitulo::Inteiro:
+            case TipoColunaTitulo::Decimal: v = QStringLiteral("0"); break;
+            case TipoColunaTitulo::DataDDMMAA: v = QStringLiteral("020625"); break;
+            case TipoColunaTitulo::DataDDMMAAAA: v = QStringLiteral("02062025"); break;
+        }
+        l.insert(QString::fromLatin1(c.nome), v);
+    }
+    l["CODIGO_EMPRESA_BANCO"] = "0123456";
+    l["IDENTIFICACAO_EMPRESA_COBRANCA"] = "1";
+    l["NOSSO_NUMERO"] = "1";
+    l["TOTAL_LINHAS"] = "3";
+    l["SEQUENCIAL_LINHA"] = "2";
+    return l;
+}
+
+// The legacy layouts' own dataset, every column a number or a date.
+QVariantMap linhaLegada() {
+    QVariantMap l;
+    for (const char* c :
+         {"NOME_EMPRESA", "INSCRICAO", "PREFIXO_AGENCIA", "CONTA", "DIGITO_CONTA_CORRENTE",
+          "SEQUENCIAL_TITULO_RECEBER", "NUMERO_TITULO_BANCO", "CARTEIRA", "TIPO_CARTEIRA",
+          "CODIGO_INSTRUCAO_COBRANCA", "NUMERO_TITULO", "VALOR", "DESCONTO", "TIPO_INSCRICAO",
+          "CNPJ", "RAZAO_SOCIAL", "ENDERECO", "BAIRRO", "CEP", "CIDADE", "UF",
+          "SEQUENCIAL_LINHA", "TOTAL_LINHAS", "AGENCIA", "CNPJ_EMPRESA", "MORA_DIARIA",
+          "ABATIMENTO", "QUEBRA", "MENSAGEM1", "MENSAGEM2", "SEQUENCIAL_LINHA2",
+          "QUANTIDADE_TITULOS", "VALOR_TOTAL"})
+        l.insert(c, "1");
+    for (const char* c : {"DATA_REMESSA", "DATA_VENCIMENTO", "DATA_EMISSAO", "DATA_DESCONTO"})
+        l.insert(c, "020625");
+    return l;
+}
+
+struct Caso {
+    const char* layout;
+    QVariantMap mudancas;
+    QString coluna;      // refused naming this column (or these positions of a rule)
+    int registro = 1;    // else: this record of the file holds esperado at de..ate
+    int de = 0, ate = 0;
+    QByteArray esperado;
+};
+
+Caso recusa(const char* layout, QVariantMap mudancas, const QString& coluna) {
+    return {layout, std::move(mudancas), coluna, 1, 0, 0, {}};
+}
+Caso grava(const char* layout, QVariantMap mudancas, int de, int ate, QByteArray esperado,
+           int registro = 1) {
+    return {layout, std::move(mudancas), {}, registro, de, ate, std::move(esperado)};
+}
+
+}  // namespace
+
+TEST(Numeros, NumerosDeTextoNuncaViramOutroNumero) {
+    const Caso casos[] = {
+        // A trailing blank is no tenfold amount; a short "as delivered" amount is zero-filled.
+        grava("bradesco", {{"VALOR", "150075 "}}, 127, 139, "0000000150075"),
+        grava("brasil", {{"VALOR", "150075 "}}, 127, 139, "0000000150075"),
+        grava("voiter", {{"VALOR", "150075"}}, 127, 139, "0000000150075"),
+        // A one-position currency takes the value; a two-digit one is refused.
+        grava("caixa", {{"MOEDA", "09"}}, 394, 394, "9"),
+        recusa("daycoval", {{"MOEDA", "10"}}, "MOEDA"),
+        recusa("sofisa", {{"MOEDA", "10"}}, "MOEDA"),
+        recusa("votorantim", {{"MOEDA", "10"}}, "MOEDA"),
+        recusa("banconordeste", {{"MOEDA", "10"}}, "MOEDA"),
+        recusa("bic", {{"MOEDA", "10"}}, "MOEDA"),
+        recusa("correspondente_autbank", {{"MOEDA", "10"}}, "MOEDA"),
+        // Letters in a bank's title number; wallets, codes and keys longer than their field.
+        recusa("santander", {{"NOSSO_NUMERO", "12A"}}, "NOSSO_NUMERO"),
+        recusa("itau_jan00", {{"CARTEIRA_IMPRESSAO", "1090"}}, "CARTEIRA_IMPRESSAO"),
+        grava("itau_jan00", {{"CARTEIRA_IMPRESSAO", " 109"}}, 84, 86, "109"),
+        recusa("ubspactual", {{"CARTEIRA_IMPRESSAO", "1090"}}, "CARTEIRA_IMPRESSAO"),
+        recusa("brasil", {{"CARTEIRA_IMPRESSAO", "117"}}, "CARTEIRA_IMPRESSAO"),
+        recusa("banestes", {{"CARTEIRA_IMPRESSAO", "123"}}, "CARTEIRA_IMPRESSAO"),
+        recusa("prosper", {{"CARTEIRA_IMPRESSAO", "123"}}, "CARTEIRA_IMPRESSAO"),
+        recusa("prosper", {{"CODIGO_EMPRESA_BANCO", "1234567890123"}}, "CODIGO_EMPRESA_BANCO"),
+        recusa("correspondente_autbank", {{"CARTEIRA_IMPRESSAO", "31"}}, "CARTEIRA_IMPRESSAO"),
+        recusa("bic", {{"IDENTIFICACAO_EMPRESA_COBRANCA", "338100451207"}},
+               "IDENTIFICACAO_EMPRESA_COBRANCA"),
+        recusa("paulista", {{"IDENTIFICACAO_EMPRESA_COBRANCA", "338100451207"}},
+               "IDENTIFICACAO_EMPRESA_COBRANCA"),
+        recusa("itau_jan00", {{"VALOR_ABATIMENTO", "12345678901234567"}}, "VALOR_ABATIMENTO"),
+        recusa("bradesco",
+               {{"LAYOUT_REMESSA", "2"},
+                {"CHAVE_ACESSO_NFE", "3525011234567800019555001000000123100000123499"}},
+               "CHAVE_ACESSO_NFE"),
+        // Leading zeros are no digits of the value: they go, the value stays.
+        grava("bradesco", {{"VALOR", "000000000150075"}}, 127, 139, "0000000150075"),
+        // The first Sicredi generator takes the customer code whole; the second keeps its last
+        // five digits, as its bank asks.
+        recusa("sicredi", {{"CODIGO_CLIENTE", "1234567"}, {"IMPRIME_BOLETO", "1"}},
+               "CODIGO_CLIENTE"),
+        grava("sicrediv1", {{"CODIGO_CLIENTE", "1234567"}, {"IMPRIME_BOLETO", "1"}}, 335, 339,
+              "34567"),
+        // A negative net value is refused, never written without its sign.
+        recusa("vale_cred",
+               {{"VALOR", "1000"}, {"VALOR_DESCONTO", "1500"}, {"TIPO_COBRANCA", "2"},
+                {"POSSUE_APENAS_INST_ABATIMENTO", "0"}},
+               "127-139"),
+        // The legacy layouts' own columns.
+        grava("real", {{"AGENCIA", "03381"}}, 19, 22, "3381"),
+        recusa("real", {{"VALOR_TOTAL", "12,50"}}, "VALOR_TOTAL"),
+        recusa("real", {{"NUMERO_TITULO_BANCO", "26000004713"}}, "NUMERO_TITULO_BANCO"),
+        recusa("itau", {{"CONTA", "1234567"}}, "CONTA"),
+        grava("itau", {{"CONTA", "123"}}, 24, 28, "00123"),
+    };
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("remessa.rem");
+    RoteiroMensagens roteiro;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.mudancas.keys().join(",").toStdString() +
+                     " " + c.mudancas.first().toString().toStdString());
+        const std::string simbolo = std::string(kPrefixoGerador) + c.layout;
+        auto gera = reinterpret_cast<FnGeraRemessa>(dlsym(RTLD_DEFAULT, simbolo.c_str()));
+        ASSERT_NE(gera, nullptr);
+        const bool legado = QByteArray(c.layout) == "real" || QByteArray(c.layout) == "itau";
+        QVariantMap linha = legado ? linhaLegada() : linhaValida();
+        for (auto it = c.mudancas.cbegin(); it != c.mudancas.cend(); ++it)
+            linha[it.key()] = it.value();
+        auto p = teste::pedido({linhaValida()}, arquivo);
+        if (legado) {
+            p.Q_ArquivoReal.acrescenta(linha);
+            p.Q_ArquivoItau.acrescenta(linha);
+        }
+        else {
+            p = teste::pedido({linha}, arquivo);
+        }
+        p.Q_Parametros.acrescenta({{"RAZAO_SOCIAL", "X"}});
+        p.Q_Banco.acrescenta({{"CODIGO_BANCO", "453"}});
+        roteiro.limpa();
+        gera(p);
+        if (!c.coluna.isEmpty()) {
+            ASSERT_EQ(roteiro.caixas().size(), 1);
+            const QString texto = roteiro.caixas().first().texto;
+            EXPECT_EQ(roteiro.caixas().first().tipo, mtErro);
+            EXPECT_TRUE(texto.contains(c.coluna)) << texto.toStdString();
+            EXPECT_TRUE(texto.contains(QStringLiteral("linha 1"))) << texto.toStdString();
+            EXPECT_EQ(QFileInfo(arquivo).size(), 0);
+        } else {
+            EXPECT_TRUE(roteiro.caixas().isEmpty())
+                << roteiro.caixas().first().texto.toStdString();
+            const QList<QByteArray> r = teste::registros(arquivo);
+            ASSERT_GT(r.size(), c.registro);
+            EXPECT_EQ(teste::trecho(r[c.registro], c.de, c.ate), c.esperado);
+        }
+    }
+}
+
+// Banco do Brasil's occurrence code read as the number it is: " 1" is a registration, with
+// its fine record, as "01" is.
+TEST(Numeros, OcorrenciaComBrancoEhORegistro) {
+    QTemporaryDir pasta;
+    RoteiroMensagens roteiro;
+    auto gera = reinterpret_cast<FnGeraRemessa>(
+        dlsym(RTLD_DEFAULT, (std::string(kPrefixoGerador) + "brasil").c_str()));
+    ASSERT_NE(gera, nullptr);
+    QList<QList<QByteArray>> arquivos;
+    for (const char* codigo : {"01", " 1", "02"}) {
+        QVariantMap l = linhaValida();
+        l["CODIGO_INSTRUCAO_COBRANCA"] = codigo;
+        l["PORCENTAGEM_MULTA"] = "2";
+        const QString arquivo = pasta.filePath(QStringLiteral("bb%1.rem").arg(arquivos.size()));
+        auto p = teste::pedido({l}, arquivo);
+        gera(p);
+        EXPECT_TRUE(roteiro.caixas().isEmpty());
+        arquivos << teste::registros(arquivo);
+    }
+    EXPECT_EQ(arquivos[1], arquivos[0]);
+    // A write-off has no fine record: the registration's file is one record longer.
+    EXPECT_EQ(arquivos[0].size(), arquivos[2].size() + 1);
+}
