@@ -206,7 +206,7 @@ TEST_P(HostAcompanhamento, RegistraAArquivoInteiroComSeusTitulos) {
     EXPECT_EQ(numero("SELECT MAX(REGISTRO) FROM cobranca.TITULO_ENVIADO"), 11);
     EXPECT_EQ(numero("SELECT COUNT(*) FROM cobranca.TITULO_ENVIADO WHERE REGISTRO = 6 AND "
                      "SEQUENCIAL_TITULO_RECEBER = 7 AND INSTRUCAO = '01' AND "
-                     "NUMERO_TITULO = '1004-01' AND NOSSO_NUMERO = '090000010047'"),
+                     "NUMERO_TITULO = '1004-01' AND NOSSO_NUMERO = '000000010047'"),
               1);
     QSqlQuery q(direta);
     ASSERT_TRUE(q.exec("SELECT RESUMO_ARQUIVO, ARQUIVO, LEIAUTE FROM cobranca.REMESSA_ENVIADA"));
