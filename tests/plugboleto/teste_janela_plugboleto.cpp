@@ -20,6 +20,7 @@
 #include "comum/modal.h"
 #include "retorno_ui/arquivo_retorno.h"
 #include "retorno_ui/arquivo_retorno_detalhe.h"
+#include "comum/foto.h"
 
 using namespace cobranca;
 
@@ -59,20 +60,7 @@ class JanelaServico : public teste::PlugBoletoTeste {
     std::unique_ptr<TF_ArquivoRetornoDetalhe> janela;
 };
 
-// Renders a window headless into <build>/screens/<name>.png.
-void fotografa(QWidget& w, const QString& nome) {
-    QApplication::processEvents();
-    const QPixmap foto = w.grab();
-    ASSERT_FALSE(foto.isNull()) << nome.toStdString();
-    const QImage imagem = foto.toImage();
-    QSet<QRgb> cores;
-    for (int y = 0; y < imagem.height(); y += 5)
-        for (int x = 0; x < imagem.width(); x += 5) cores.insert(imagem.pixel(x, y));
-    EXPECT_GT(cores.size(), 8) << nome.toStdString();
-    const QString pasta = QStringLiteral(COBRANCA_BUILD_DIR) + "/screens";
-    ASSERT_TRUE(QDir().mkpath(pasta));
-    EXPECT_TRUE(foto.save(pasta + "/" + nome + ".png", "PNG")) << nome.toStdString();
-}
+using teste::fotografa;
 
 // The error list under the service's grid: its rows as "line|message".
 QStringList errosDaGrade(const TF_ArquivoRetornoDetalhe& j) {

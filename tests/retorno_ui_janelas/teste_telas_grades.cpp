@@ -33,25 +33,13 @@
 #include "retorno_ui/arquivo_retorno_detalhe_titulo.h"
 #include "retorno_ui/correcao_retorno.h"
 #include "retorno_ui/grade_retorno.h"
+#include "comum/foto.h"
 
 using namespace cobranca;
 
 namespace {
 
-// Renders a window headless into <build>/screens/<name>.png.
-void fotografa(QWidget& w, const QString& nome) {
-    QApplication::processEvents();
-    const QPixmap foto = w.grab();
-    ASSERT_FALSE(foto.isNull()) << nome.toStdString();
-    const QImage imagem = foto.toImage();
-    QSet<QRgb> cores;
-    for (int y = 0; y < imagem.height(); y += 5)
-        for (int x = 0; x < imagem.width(); x += 5) cores.insert(imagem.pixel(x, y));
-    EXPECT_GT(cores.size(), 8) << nome.toStdString();
-    const QString pasta = QStringLiteral(COBRANCA_BUILD_DIR) + "/screens";
-    ASSERT_TRUE(QDir().mkpath(pasta));
-    EXPECT_TRUE(foto.save(pasta + "/" + nome + ".png", "PNG")) << nome.toStdString();
-}
+using teste::fotografa;
 
 // Every grid of the window: no shown column narrower than its title. The number of grids
 // walked, so that a window whose grids went missing is noticed.
