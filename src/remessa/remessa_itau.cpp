@@ -27,10 +27,11 @@ QString sacadorAvalista(Geracao& g) {
                                                          : QString();
 }
 
-// The parent company names the file when there is one.
+// The parent company names the file when the account stores one, blank included: only a
+// null falls back to the company's own name.
 QString nomeEmpresaMae(Geracao& g) {
-    const QString mae = g.texto(u"NOME_EMPRESA_MAE"_s);
-    return (mae.trimmed().isEmpty() ? g.texto(u"NOME_EMPRESA"_s) : mae).left(30);
+    const bool nula = g.linha().valor(u"NOME_EMPRESA_MAE"_s).isNull();
+    return g.texto(nula ? u"NOME_EMPRESA"_s : u"NOME_EMPRESA_MAE"_s).left(30);
 }
 
 bool seletor444(Geracao& g) {

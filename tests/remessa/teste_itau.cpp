@@ -134,15 +134,17 @@ TEST_F(Itau, RegrasDoDetalhe) {
 }
 
 TEST_F(Itau, Cnab444LevaAChaveDeAcessoEONomeDaEmpresaMae) {
+    // Null takes the company's name; a blank name stored on the account stays blank.
     struct Caso {
-        QString mae;
+        QVariant mae;
         QByteArray nome;
     } casos[] = {{"Exemplo Participacoes SA", "Exemplo Participacoes SA      "},
-                 {"", "Distribuidora Exemplo Ltda    "}};
+                 {QVariant(), "Distribuidora Exemplo Ltda    "},
+                 {QString("   "), QByteArray(30, ' ')},
+                 {QString(""), QByteArray(30, ' ')}};
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.mae.toStdString());
+        SCOPED_TRACE(c.mae.isNull() ? std::string("nulo") : c.mae.toString().toStdString());
         QVariantMap l = com(linhaBase(), {{"NOME_EMPRESA_MAE", c.mae}});
-        if (c.mae.isEmpty()) l["NOME_EMPRESA_MAE"] = QVariant();  // null
         const auto r = gera({l}, 2);
         ASSERT_EQ(r.size(), 3);
         const QByteArray cabecalho = kCabecalho.left(46) + c.nome + kCabecalho.mid(76, 24) +
