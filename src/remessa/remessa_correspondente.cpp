@@ -86,11 +86,16 @@ QString moeda(Geracao& g) {
 }  // namespace
 
 int BancoCorrespondente(Geracao& g) {
-    const QVariantMap& parametros = g.linha().dados().parametros;
-    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+    const TabelaMemoria& dados = g.linha().dados();
+    for (auto it = dados.parametros.cbegin(); it != dados.parametros.cend(); ++it)
         if (it.key().compare(u"CODIGO_BANCO"_s, Qt::CaseInsensitive) == 0)
             return static_cast<int>(LeitorConjunto::textoDe(it.value()).trimmed().toLongLong());
-    return static_cast<int>(g.inteiro(u"CODIGO_BANCO"_s));
+    // A titles file carries the query's parameter as a column, as the ABC Brasil layouts read
+    // it: one bank for the whole file, never each row's own bank.
+    const qsizetype i = dados.indiceColuna(u"PARAMETRO_CODIGO_BANCO"_s);
+    const QVariantList* primeira = dados.primeiraLinha();
+    if (i < 0 || !primeira || i >= primeira->size()) return 0;
+    return static_cast<int>(LeitorConjunto::textoDe(primeira->at(i)).trimmed().toLongLong());
 }
 
 QString SequenciaCorrespondente(Geracao& g) {

@@ -76,6 +76,29 @@ class Correspondente : public ::testing::Test {
     RoteiroMensagens roteiro;
 };
 
+// Without the query's parameter (a titles file), the bank is the file's PARAMETRO_CODIGO_BANCO:
+// the rows' own CODIGO_BANCO never switches the variant (Banco Original's notice records).
+TEST_F(Correspondente, BancoDoArquivoPeloParametroNaoPelaLinha) {
+    const struct {
+        const char* parametro;
+        const char* bancos[2];    // each row's CODIGO_BANCO
+        QByteArray tipos;         // position 1 of each record
+    } casos[] = {{"212", {"212", "237"}, "012129"},
+                 {"341", {"212", "212"}, "0119"},
+                 {"237", {"212", "341"}, "0119"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.parametro);
+        const QVariantMap l = com(linhaBase(), {{"PARAMETRO_CODIGO_BANCO", c.parametro}});
+        auto p = teste::pedido({com(l, {{"CODIGO_BANCO", c.bancos[0]}}),
+                                com(l, {{"CODIGO_BANCO", c.bancos[1]}, {"SEQUENCIAL_LINHA", "9"}})},
+                               arquivo());
+        ex_gera_remessa_cobranca_correspondente_autbank(p);
+        QByteArray tipos;
+        for (const QByteArray& r : teste::registros(arquivo())) tipos += r.left(1);
+        EXPECT_EQ(tipos, c.tipos);
+    }
+}
+
 QByteArray seq(int n) {
     return QByteArray::number(n).rightJustified(6, '0');
 }
