@@ -44,10 +44,17 @@ QString aceiteUnibanco(Geracao& g) {
 
 // Citibank ------------------------------------------------------------------------------
 
+// Built once per file, from the first row (the header's), and kept for every detail.
 QString beneficiarioCitibank(Geracao& g) {
-    return FormataCampo(FormataCampo(g.texto(u"IDENTIFICACAO_EMPRESA_COBRANCA"_s), u'N', true, 17) +
-                            FormataCampo(g.texto(u"CARTEIRA_IMPRESSAO"_s), u'N', true, 3),
-                        u'N', true, 20);
+    QString codigo = g.guardado(u"beneficiarioCitibank"_s);
+    if (codigo.isEmpty()) {
+        codigo = FormataCampo(
+            FormataCampo(g.texto(u"IDENTIFICACAO_EMPRESA_COBRANCA"_s), u'N', true, 17) +
+                FormataCampo(g.texto(u"CARTEIRA_IMPRESSAO"_s), u'N', true, 3),
+            u'N', true, 20);
+        g.guarda(u"beneficiarioCitibank"_s, codigo);
+    }
+    return codigo;
 }
 
 QString especieCitibank(Geracao& g) {

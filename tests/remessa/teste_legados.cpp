@@ -144,6 +144,15 @@ TEST_F(Legados, Citibank) {
                                   "CENTRO      " + "01310100" + "SAO PAULO      " + "SP"},
                    {352, 400, rep(' ', 42) + "9" + "000002"}});
     EXPECT_EQ(r[2], "9" + rep(' ', 393) + "000003");
+    // Built once per file, from the first row: a later row's identification and wallet do not
+    // change it.
+    const auto duas = gera(ex_gera_remessa_cobranca_citibank,
+                           {linhaBase(), com(linhaBase(), {{"IDENTIFICACAO_EMPRESA_COBRANCA", "99887766"},
+                                                           {"CARTEIRA_IMPRESSAO", "112"},
+                                                           {"SEQUENCIAL_LINHA", "000003"}})});
+    ASSERT_EQ(duas.size(), 4);
+    EXPECT_EQ(trecho(duas[1], 18, 37), codigo);
+    EXPECT_EQ(trecho(duas[2], 18, 37), codigo);
     struct Caso {
         const char* especie;
         const char* imprime;
