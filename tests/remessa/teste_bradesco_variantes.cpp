@@ -174,9 +174,10 @@ TEST_F(Variantes, CadaMembroMudaSoAsPosicoesDoSeuBanco) {
         ASSERT_EQ(r.size(), m.tipos.size());
         for (int i = 0; i < r.size(); ++i) {
             EXPECT_EQ(r[i].left(1), m.tipos.mid(i, 1)) << "registro " << i + 1;
-            if (m.numeracaoPropria)
+            if (m.numeracaoPropria) {
                 EXPECT_EQ(trecho(r[i], 395, 400), QByteArray::number(i + 1).rightJustified(6, '0'))
                     << "registro " << i + 1;
+            }
         }
         EXPECT_EQ(r[0], poe(bradesco[0], m.cabecalho));
         const int b = m.tipos.indexOf('1', 2);
@@ -195,8 +196,9 @@ TEST_F(Variantes, CadaMembroMudaSoAsPosicoesDoSeuBanco) {
                                 QByteArray::number(i + 1).rightJustified(6, '0'));
         }
         // Record 4: the invoice key after the detail that has an invoice.
-        if (m.tipos.contains('4'))
+        if (m.tipos.contains('4')) {
             EXPECT_EQ(r[2], "4" + kChave + "0101" + rep(' ', 345) + "000003");
+        }
     }
 }
 

@@ -187,9 +187,12 @@ TEST_F(Correspondente, NumeracaoComAvisoDeCessao) {
         EXPECT_EQ(trecho(r[0], 395, 400), "000001");
         for (int i = 0; i < r.size(); ++i) {
             EXPECT_EQ(trecho(r[i], 1, 1), c.tipos[i]) << i;
-            if (i > 0) EXPECT_EQ(trecho(r[i], 395, 400), seq(c.numeros[i - 1])) << i;
+            if (i > 0) {
+                EXPECT_EQ(trecho(r[i], 395, 400), seq(c.numeros[i - 1])) << i;
+            }
         }
-        if (c.banco == 212)
+        if (c.banco == 212) {
             EXPECT_EQ(r[2], "20Credito cedido ao Banco Original S/A" + rep(' ', 356) + seq(3));
+        }
     }
 }

@@ -493,8 +493,9 @@ TEST_P(PequenosBancos, CasosPorBanco) {
             EXPECT_EQ(r.value("SEQUENCIAL_CONTA_CORRENTE").toLongLong(), 600 + indice(b));
             EXPECT_EQ(r.value("SEQUENCIAL_CONTA_ORIGINAL").toLongLong(), 600 + indice(b));
             // The title's data need the occurrence in the bank's instructions: only 06 is.
-            if (codigo == 6)
+            if (codigo == 6) {
                 EXPECT_EQ(r.value("NUMERO_TITULO").toString(), QString("NF%1").arg(6000 + indice(b)));
+            }
             EXPECT_EQ(r.value("MOTIVO_REJEICAO").toString(), QString::fromUtf8(c.texto));
             EXPECT_EQ(r.value("DATA_MOVIMENTO").toDate(), ocorrencia);
             EXPECT_EQ(r.value("DATA_OPERACAO").toDate(), b.dataOperacao ? ocorrencia : QDate());

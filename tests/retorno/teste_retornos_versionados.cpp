@@ -274,7 +274,9 @@ TEST_P(Versionados, NumerosDoCorrespondente) {
             EXPECT_DOUBLE_EQ(l.value("VALOR_ENCARGOS").toDouble(), 3.10);
         }
         EXPECT_EQ(l.value("DATA_OPERACAO").isNull(), c.conta == 707001 || c.conta == 707004);
-        if (c.banco == 246) EXPECT_EQ(l.value("CARTEIRA_BANCO").toInt(), 2);
+        if (c.banco == 246) {
+            EXPECT_EQ(l.value("CARTEIRA_BANCO").toInt(), 2);
+        }
     }
 }
 

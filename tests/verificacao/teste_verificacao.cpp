@@ -411,7 +411,9 @@ TEST(Verificacao, RemessaQueNaoConfereComOLayoutERecusadaERemovida) {
             EXPECT_TRUE(graves.join('\n').contains(QString::fromUtf8(c.grave))) << graves.join('\n').toStdString();
         else
             EXPECT_TRUE(graves.isEmpty()) << graves.join('\n').toStdString();
-        if (!c.recusada) EXPECT_TRUE(r.value("avisos").toStringList().isEmpty());
+        if (!c.recusada) {
+            EXPECT_TRUE(r.value("avisos").toStringList().isEmpty());
+        }
     }
 }
 
