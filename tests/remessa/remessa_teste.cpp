@@ -41,4 +41,23 @@ QByteArray rep(char c, int n) {
     return QByteArray(n, c);
 }
 
+QVariantMap linhaDoVocabulario() {
+    using namespace cobranca;
+    QVariantMap l;
+    for (const ColunaTitulo& c : kColunasTitulo) {
+        QString v;
+        switch (c.tipo) {
+            case TipoColunaTitulo::Texto: v = QStringLiteral("X"); break;
+            case TipoColunaTitulo::Digitos:
+            case TipoColunaTitulo::Centavos: v = QStringLiteral("1"); break;
+            case TipoColunaTitulo::Inteiro:
+            case TipoColunaTitulo::Decimal: v = QStringLiteral("0"); break;
+            case TipoColunaTitulo::DataDDMMAA: v = QStringLiteral("020625"); break;
+            case TipoColunaTitulo::DataDDMMAAAA: v = QStringLiteral("02062025"); break;
+        }
+        l.insert(QString::fromLatin1(c.nome), v);
+    }
+    return l;
+}
+
 }  // namespace teste

@@ -24,4 +24,8 @@ QByteArray trecho(const QByteArray& registro, int de, int ate);
 // n copies of c.
 QByteArray rep(char c, int n);
 
+// Every column of the titles vocabulary with a plain value of its kind ("X", "1", "0", a date):
+// the base a test changes one or two columns of.
+QVariantMap linhaDoVocabulario();
+
 }  // namespace teste

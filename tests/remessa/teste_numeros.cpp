@@ -18,20 +18,7 @@ namespace {
 
 // Every vocabulary column with a value its layouts take; the cases change one or two.
 QVariantMap linhaValida() {
-    QVariantMap l;
-    for (const ColunaTitulo& c : kColunasTitulo) {
-        QString v;
-        switch (c.tipo) {
-            case TipoColunaTitulo::Texto: v = QStringLiteral("X"); break;
-            case TipoColunaTitulo::Digitos:
-            case TipoColunaTitulo::Centavos: v = QStringLiteral("1"); break;
-            case TipoColunaTitulo::Inteiro:
-            case TipoColunaTitulo::Decimal: v = QStringLiteral("0"); break;
-            case TipoColunaTitulo::DataDDMMAA: v = QStringLiteral("020625"); break;
-            case TipoColunaTitulo::DataDDMMAAAA: v = QStringLiteral("02062025"); break;
-        }
-        l.insert(QString::fromLatin1(c.nome), v);
-    }
+    QVariantMap l = teste::linhaDoVocabulario();
     l["CODIGO_EMPRESA_BANCO"] = "0123456";
     l["IDENTIFICACAO_EMPRESA_COBRANCA"] = "1";
     l["NOSSO_NUMERO"] = "1";

@@ -14,6 +14,7 @@
 #include "frame/verificacao_arquivo.h"
 #include "remessa/gerador.h"
 #include "remessa/registro.h"
+#include "remessa/remessa_teste.h"
 #include "retorno/descricao_retorno.h"
 #include "retorno/leiaute_retorno.h"
 
@@ -81,20 +82,7 @@ constexpr int kTitulos = 3;
 
 // A row with every column of the titles vocabulary, numbered and summed as the ERP delivers it.
 QVariantMap titulo(int i) {
-    QVariantMap l;
-    for (const ColunaTitulo& c : kColunasTitulo) {
-        QString v;
-        switch (c.tipo) {
-            case TipoColunaTitulo::Texto: v = QStringLiteral("X"); break;
-            case TipoColunaTitulo::Digitos:
-            case TipoColunaTitulo::Centavos: v = QStringLiteral("1"); break;
-            case TipoColunaTitulo::Inteiro:
-            case TipoColunaTitulo::Decimal: v = QStringLiteral("0"); break;
-            case TipoColunaTitulo::DataDDMMAA: v = QStringLiteral("020625"); break;
-            case TipoColunaTitulo::DataDDMMAAAA: v = QStringLiteral("02062025"); break;
-        }
-        l.insert(QString::fromLatin1(c.nome), v);
-    }
+    QVariantMap l = teste::linhaDoVocabulario();
     qint64 soma = 0;
     for (int k = 0; k < kTitulos; ++k) soma += 12345 * (k + 1);
     // A 7-digit agreement whose value fits the 6-digit company codes; numbers where the layouts
