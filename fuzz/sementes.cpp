@@ -11,6 +11,7 @@
 
 #include "comum/registros_retorno.h"
 #include "frame/verificacao_arquivo.h"
+#include "leitor_csv.h"
 #include "retorno/leiaute_retorno.h"
 
 namespace {
@@ -23,35 +24,16 @@ void grava(const QString& arquivo, const QByteArray& bytes) {
     }
 }
 
-// The demo CSV as a JSON list of objects (cells in double quotes may hold commas).
-QByteArray comoJson(const QByteArray& csv) {
-    auto celulas = [](const QString& linha) {
-        QStringList saida;
-        QString atual;
-        bool aspas = false;
-        for (qsizetype i = 0; i < linha.size(); ++i) {
-            const QChar c = linha[i];
-            if (aspas && c == u'"' && i + 1 < linha.size() && linha[i + 1] == u'"') {
-                atual += c;
-                ++i;
-            } else if (c == u'"') {
-                aspas = !aspas;
-            } else if (c == u',' && !aspas) {
-                saida << atual;
-                atual.clear();
-            } else {
-                atual += c;
-            }
-        }
-        return saida << atual;
-    };
-    const QStringList linhas = QString::fromUtf8(csv).remove(u'\r').split(u'\n', Qt::SkipEmptyParts);
-    const QStringList nomes = celulas(linhas.value(0));
+// The demo CSV as a JSON list of objects, read by the host's own CSV reader.
+QByteArray comoJson(const QString& csv) {
+    host::LeitorCsv leitor(csv);
+    QVariantList nomes;
+    leitor.proximo(nomes);
     QJsonArray lista;
-    for (qsizetype i = 1; i < linhas.size(); ++i) {
-        const QStringList valores = celulas(linhas[i]);
+    for (QVariantList valores; leitor.proximo(valores);) {
         QJsonObject o;
-        for (qsizetype c = 0; c < nomes.size(); ++c) o.insert(nomes[c], valores.value(c));
+        for (qsizetype c = 0; c < nomes.size(); ++c)
+            o.insert(nomes[c].toString(), valores.value(c).toString());
         lista.append(o);
     }
     return QJsonDocument(lista).toJson(QJsonDocument::Compact);
@@ -81,10 +63,10 @@ int main(int argc, char** argv) {
         grava(pasta.filePath(QStringLiteral("verificacao/%1").arg(descricoes[i].nome)),
               QByteArray(1, char(i)) + teste::arquivoSintetico(*leiaute, 3));
     }
-    QFile titulos(QString::fromLocal8Bit(argv[2]));
+    const QString csv = QString::fromLocal8Bit(argv[2]);
+    QFile titulos(csv);
     if (!titulos.open(QIODevice::ReadOnly)) return 1;
-    const QByteArray csv = titulos.readAll();
-    grava(pasta.filePath("titulos_csv/demo.csv"), csv);
+    grava(pasta.filePath("titulos_csv/demo.csv"), titulos.readAll());
     grava(pasta.filePath("titulos_json/demo.json"), comoJson(csv));
     return 0;
 }
