@@ -5,6 +5,7 @@
 # of different clerks settle some of the same titles. Afterwards the ledger is checked with SQL.
 #   carga.py ESCRITURARIOS RETORNOS LINHAS [--falhas]
 import os
+import select
 import subprocess
 import sys
 import threading
@@ -180,6 +181,8 @@ class Registro:
         self.mensagens = {}      # the clear lines seen, counted
         self.em_voo = {'novo': 0, 'importar': 0, 'processar': 0}
         self.retornos = []       # (retorno, linhas, arquivo)
+        self.esperas = 0         # runs that told they waited for another's titles
+        self.sem_resposta = set()  # returns whose commit went through but its answer was lost
 
     def erro(self, texto):
         with self.trava:
@@ -197,13 +200,21 @@ def executa(reg, banco, op, args, linhas, falhas, ambiente=None):
         with reg.trava:
             reg.em_voo[op] += 1
         inicio = time.monotonic()
-        p = subprocess.run([COBRANCA] + args, capture_output=True, text=True, env=env)
+        try:
+            p = subprocess.run([COBRANCA] + args, capture_output=True, text=True, env=env,
+                               timeout=300)
+        except subprocess.TimeoutExpired:
+            with reg.trava:
+                reg.em_voo[op] -= 1
+            reg.erro('%s %s: sem resposta em 300 s' % (op, ' '.join(args)))
+            return None
         duracao = time.monotonic() - inicio
         with reg.trava:
             reg.em_voo[op] -= 1
         if p.returncode == 0:
             with reg.trava:
                 reg.tempos[op].append((duracao, linhas))
+                reg.esperas += p.stderr.count('espera outro processamento')
                 if tentativa:
                     reg.refeitos += 1
             return p.stdout
@@ -223,8 +234,11 @@ def executa(reg, banco, op, args, linhas, falhas, ambiente=None):
             while 'NN' in chave:
                 chave = chave.replace('NN', 'N')
             reg.mensagens[chave] = reg.mensagens.get(chave, 0) + 1
-        if op == 'processar' and 'já foi processado' in p.stderr and tentativa:
-            # The earlier try committed and only its answer was lost.
+        if tentativa and op == 'processar' and 'já foi processado' in p.stderr:
+            # The earlier try committed and only its answer was lost: the file kept its name.
+            if op == 'processar':
+                with reg.trava:
+                    reg.sem_resposta.add(int(args[-1]))
             return ''
         time.sleep(0.3)
     reg.erro('%s %s: não concluiu em %d tentativas' % (op, ' '.join(args), REPETICOES))
@@ -336,16 +350,19 @@ def confere_travas(reg, banco, plano, arquivos):
     s.trava('SELECT 1 FROM korva_fin.retorno WHERE sequencial_retorno = %s FOR UPDATE'
             % retornos[0])
     inicio = time.monotonic()
-    p = subprocess.run([COBRANCA, 'retorno', 'processar', '--retorno', retornos[0]],
-                       capture_output=True, text=True,
-                       env=dict(env, COBRANCA_BANCO_ESPERA_TRAVA='2'), timeout=60)
+    try:
+        p = subprocess.run([COBRANCA, 'retorno', 'processar', '--retorno', retornos[0]],
+                           capture_output=True, text=True,
+                           env=dict(env, COBRANCA_BANCO_ESPERA_TRAVA='2'), timeout=30)
+        saida, linhas = p.returncode, [l for l in p.stderr.splitlines() if l.strip()]
+    except subprocess.TimeoutExpired:
+        saida, linhas = None, ['(sem resposta em 30 s)']
     duracao = time.monotonic() - inicio
     s.solta()
-    linhas = [l for l in p.stderr.splitlines() if l.strip()]
-    if p.returncode == 0 or len(linhas) != 1 or duracao > 10 or \
+    if saida in (0, None) or len(linhas) != 1 or duracao > 10 or \
             not os.path.exists(arquivos[base]):
-        reg.erro('retorno em processamento por outro: saída %d em %.1f s: %s'
-                 % (p.returncode, duracao, ' | '.join(linhas)))
+        reg.erro('retorno em processamento por outro: saída %s em %.1f s: %s'
+                 % (saida, duracao, ' | '.join(linhas)))
     else:
         achados.append('recusa em %.1f s: %s' % (duracao, linhas[0]))
     executa(reg, banco, 'processar', ['retorno', 'processar', '--retorno', retornos[0]],
@@ -358,7 +375,8 @@ def confere_travas(reg, banco, plano, arquivos):
             ' FOR UPDATE' % titulo)
     p = subprocess.Popen([COBRANCA, 'retorno', 'processar', '--retorno', retornos[1]],
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
-    aviso = p.stderr.readline().strip()
+    pronto, _, _ = select.select([p.stderr], [], [], 10)
+    aviso = p.stderr.readline().strip() if pronto else ''
     time.sleep(1)
     s.solta()
     saida, resto = p.communicate(timeout=120)
@@ -407,7 +425,9 @@ def confere(banco, reg):
                 pela_metade += 1
             perdidas += max(0, linhas - itens)
             bak = os.path.splitext(arquivo)[0] + '.BAK'
-            if os.path.exists(arquivo) or not os.path.exists(bak):
+            if int(retorno) in reg.sem_resposta:
+                pass
+            elif os.path.exists(arquivo) or not os.path.exists(bak):
                 erros_arquivo.append('retorno %s processado sem o arquivo renomeado' % retorno)
         else:
             if processadas or itens:
@@ -482,12 +502,16 @@ def rodada(banco, e, r, linhas, falhas):
         print('  %-10s %6d %9.0f %9.0f %10s' % (
             op, len(t), percentil(dur, 50) * 1000, percentil(dur, 99) * 1000,
             '%.0f' % (lin / soma) if lin and soma else '-'))
+    print('  processamentos que esperaram pelos títulos de outro: %d' % reg.esperas)
     if falhas:
         print('  falhas provocadas: ' + ('; '.join(feitas) or 'nenhuma'))
         print('  comandos interrompidos: %d (cada um com uma linha de erro), refeitos e concluídos:'
               ' %d' % (reg.interrompidos, reg.refeitos))
         for m, n in sorted(reg.mensagens.items(), key=lambda x: -x[1]):
             print('    %dx %s' % (n, m))
+        if reg.sem_resposta:
+            print('  confirmados sem resposta (a queda veio depois do commit; refeitos, recusados'
+                  ' como já processados): %d' % len(reg.sem_resposta))
         for a in achados:
             print('  ' + a)
     for m in reg.erros[:20]:

@@ -11,3 +11,7 @@ pg_inicia
 
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@"
+
+# Clerks at once on a cluster of their own, without and with the server's faults (small sizes).
+COBRANCA_BUILD="$build" bash "$raiz/scripts/carga.sh" 2 3 200
+COBRANCA_BUILD="$build" bash "$raiz/scripts/carga.sh" 2 3 200 --falhas

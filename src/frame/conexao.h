@@ -46,7 +46,8 @@ inline void abreConexaoFisica(QSqlDatabase& db, const QString& servidor, const Q
             if (chave == "sslmode" || chave == "application_name") opcoes << chave + "=" + valor;
         db.setConnectOptions(opcoes.join(';'));
         if (!db.open()) {
-            const QString motivo = db.lastError().databaseText().trimmed();
+            // libpq's reason runs over lines (a hint on the second): one line for the clerk.
+            const QString motivo = db.lastError().databaseText().simplified();
             db.close();
             throw ErroBanco(QString("Não foi possível conectar ao PostgreSQL em %1:%2: %3")
                                 .arg(url.host())

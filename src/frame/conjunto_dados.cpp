@@ -6,6 +6,7 @@
 
 #include "frame/consulta.h"
 #include "frame/erro.h"
+#include "frame/falha_banco.h"
 #include "frame/global_library.h"
 
 namespace cobranca {
@@ -633,6 +634,8 @@ int ConjuntoDados::aplicaAtualizacoes(int maxErros) {
             if (postgres) ponto.exec("RELEASE SAVEPOINT conjunto_linha");
             return true;
         } catch (const Erro& e) {
+            // Not the row's: the whole apply goes, and the caller learns why.
+            if (falhaDaTransacao(e)) throw;
             if (postgres) ponto.exec("ROLLBACK TO SAVEPOINT conjunto_linha");
             ++erros;
             ultimoErro_ = e.mensagem();
@@ -681,7 +684,8 @@ int ConjuntoDados::aplicaAtualizacoes(int maxErros) {
         if (postgres) ponto.exec("SAVEPOINT conjunto_bloco");
         try {
             insereLinhas(linhas);
-        } catch (const Erro&) {
+        } catch (const Erro& e) {
+            if (falhaDaTransacao(e)) throw;
             if (postgres) ponto.exec("ROLLBACK TO SAVEPOINT conjunto_bloco");
             return false;
         }

@@ -13,6 +13,7 @@
 #include "frame/configuracao.h"
 #include "frame/consulta.h"
 #include "frame/erro.h"
+#include "frame/falha_banco.h"
 #include "frame/rotinas_sqlite.h"
 
 namespace cobranca {
@@ -118,6 +119,7 @@ public:
         Consulta(db, "SELECT set_config('korva.sessao', :sessao, false)")
             .bind("sessao", QUuid::createUuid().toString(QUuid::WithoutBraces))
             .executa();
+        preparaConexaoPg(db);
     }
 
     void habilitaPapel(QSqlDatabase& db) const override {

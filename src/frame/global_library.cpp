@@ -50,7 +50,7 @@ void TGlobal_Library::iniciaTransacao() {
     QSqlQuery q(DBXConnection);
     const bool sqlite = dialeto().tipo() == Dialeto::Tipo::SQLite;
     if (!q.exec(sqlite ? "BEGIN IMMEDIATE" : "BEGIN"))
-        throw ErroBanco(q.lastError().databaseText().trimmed());
+        throw ErroBanco(q.lastError().databaseText().trimmed(), q.lastError().nativeErrorCode());
     emTransacao_ = true;
 }
 
@@ -59,8 +59,9 @@ void TGlobal_Library::confirmaTransacao() {
     QSqlQuery q(DBXConnection);
     if (!q.exec("COMMIT")) {
         const QString motivo = q.lastError().databaseText().trimmed();
+        const QString codigo = q.lastError().nativeErrorCode();
         desfazTransacao();
-        throw ErroBanco(motivo);
+        throw ErroBanco(motivo, codigo);
     }
     emTransacao_ = false;
 }

@@ -5,6 +5,7 @@
 #include "frame/catalogo_leiautes.h"
 #include "frame/consulta.h"
 #include "frame/erro.h"
+#include "frame/falha_banco.h"
 #include "frame/global_library.h"
 #include "frame/rotinas_banco.h"
 
@@ -16,6 +17,11 @@ QVariantMap ServicoHost::protege(const std::function<QVariantMap()>& f) {
     try {
         return f();
     } catch (const std::exception& e) {
+        // The driver's words for it ("server closed the connection unexpectedly…") say less.
+        if (dynamic_cast<const ErroBanco*>(&e) &&
+            tipoFalhaBanco(e) == TipoFalhaBanco::ConexaoPerdida)
+            return {{"erro", QStringLiteral("A conexão com o servidor caiu antes do fim do "
+                                            "comando; o que ele fazia não foi gravado.")}};
         return {{"erro", QString::fromUtf8(e.what())}};
     }
 }

@@ -88,6 +88,11 @@ int importar(Contexto& ctx) {
                      {"descartadas", lista}});
         return descartadas.isEmpty() ? Feito : FeitoComDescartes;
     }
+    if (r.value("jaImportado").toBool()) {
+        std::cout << "Retorno " << retorno << ": as " << r.value("linhas").toInt()
+                  << " linha(s) de " << arquivo.toStdString() << " já estavam importadas.\n";
+        return Feito;
+    }
     std::cout << "Retorno " << retorno << ": " << r.value("linhas").toInt()
               << " linha(s) importada(s) de " << arquivo.toStdString() << "\n";
     if (descartadas.isEmpty()) return Feito;

@@ -252,7 +252,30 @@ void imprimeJson(const QVariantMap& objeto) {
 
 }  // namespace host
 
+namespace {
+
+QtMessageHandler g_avisosQt = nullptr;
+
+// The SQL driver's complaints once the server has ended the connection (statements it cannot
+// free, a database no longer open) are not the clerk's: the command says in one line what
+// happened. COBRANCA_DEPURACAO=1 shows them.
+void filtraAvisosDriver(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+    static const char* const kRuido[] = {"Unable to free statement", "QSqlQuery::", "QPSQL",
+                                         "QSqlDatabasePrivate::"};
+    if (tipo == QtWarningMsg)
+        for (const char* r : kRuido)
+            if (texto.startsWith(QLatin1String(r))) return;
+    if (g_avisosQt)
+        g_avisosQt(tipo, contexto, texto);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(tipo, contexto, texto)));
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIntValue("COBRANCA_DEPURACAO") == 0)
+        g_avisosQt = qInstallMessageHandler(filtraAvisosDriver);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY") &&
         !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -298,7 +321,9 @@ int main(int argc, char** argv) {
         return 2;
     } catch (const std::exception& e) {
         std::fflush(stdout);
-        std::cerr << "cobranca: " << e.what() << std::endl;
+        // The reason is one line, whatever the database's text ran over.
+        std::cerr << "cobranca: " << QString::fromUtf8(e.what()).simplified().toStdString()
+                  << std::endl;
         return 1;
     }
 }

@@ -17,6 +17,7 @@
 #include "acompanhamento/acompanhamento.h"
 #include "frame/consulta.h"
 #include "frame/erro.h"
+#include "frame/falha_banco.h"
 #include "frame/global_library.h"
 #include "frame/lote_pg.h"
 #include "frame/mensagem.h"
@@ -473,6 +474,13 @@ class CacheSqlite {
 struct ProcessamentoRetorno::Execucao : Caixas {
     ResultadoProcessamento r;
 
+    // A conflict with another session's transaction ends this run quietly when another may
+    // follow (repetir); where the run stood says what a failure there means.
+    bool podeRepetir = false;
+    bool repetir = false;
+    enum class Etapa { Inicio, Retorno, Titulos, Linhas, Confirmacao } etapa = Etapa::Inicio;
+    QString mensagemFalha(const std::exception& erro) const;
+
     // The return.
     qlonglong retorno = 0;
     QVariant empresa;
@@ -561,11 +569,34 @@ ProcessamentoRetorno::ProcessamentoRetorno(OpcoesProcessamento opcoes)
 ProcessamentoRetorno::~ProcessamentoRetorno() = default;
 
 ResultadoProcessamento ProcessamentoRetorno::processa() {
-    Execucao e(opcoes_);
-    ResultadoProcessamento r = e.executa();
-    if (r.situacao == ResultadoProcessamento::Situacao::Concluido)
-        AcompanhaRetorno(opcoes_.sequencialRetorno);
-    return r;
+    // A run that met another session's transaction (serialization failure, deadlock) left
+    // nothing and runs again whole. The user answered its questions once: later runs get the
+    // same answers, and the window's pending rows went in with the first.
+    OpcoesProcessamento opcoes = opcoes_;
+    QHash<QString, int> respostas;
+    const Caixas original{opcoes_};
+    opcoes.caixa = [&](const QString& texto, const QString& titulo, QMessageBox::Icon icone,
+                       QMessageBox::StandardButtons botoes) {
+        if (!(botoes & (QMessageBox::Yes | QMessageBox::No)))
+            return original.caixa(texto, titulo, icone, botoes);
+        auto it = respostas.constFind(texto);
+        if (it != respostas.constEnd()) return *it;
+        const int resposta = original.caixa(texto, titulo, icone, botoes);
+        respostas.insert(texto, resposta);
+        return resposta;
+    };
+    for (int execucao = 1;; ++execucao) {
+        Execucao e(opcoes);
+        e.podeRepetir = execucao < kExecucoesConflito;
+        ResultadoProcessamento r = e.executa();
+        if (e.repetir) {
+            opcoes.aplicaPendentes = nullptr;
+            continue;
+        }
+        if (r.situacao == ResultadoProcessamento::Situacao::Concluido)
+            AcompanhaRetorno(opcoes_.sequencialRetorno);
+        return r;
+    }
 }
 
 bool ProcessamentoRetorno::Execucao::processado() {
@@ -639,6 +670,8 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::executa() {
             return termina(Situacao::SemLinhas, m);
         }
         progresso(0, total);
+        // The log's statement writes the return's row, which another clerk's run holds.
+        etapa = Etapa::Retorno;
         preparaLog(total);
         if (const std::optional<Parada> parada = variante->confere(retorno, *this))
             return termina(parada->situacao, parada->mensagem);
@@ -655,7 +688,9 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::executa() {
             advertencia(*m);
             return termina(Situacao::ArquivoAlterado, *m);
         }
+        etapa = Etapa::Titulos;
         travaTitulos();
+        etapa = Etapa::Linhas;
 
         Consulta qp(
             "SELECT INSTRUCAO_ABATIMENTO_COBRANCA, TIPO_ACRESCIMO_COBRANCA,"
@@ -718,13 +753,15 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::executa() {
                         throw;
                     } catch (const ErroLote& erro) {
                         // Failed before this line: that line is undone and the batch redone.
-                        if (erro.item() < inicio) throw;
+                        if (erro.item() < inicio || falhaDaTransacao(erro)) throw;
                         // Everything sent before this line's statements went through.
                         r.processadas += static_cast<int>(emVoo.size());
                         emVoo.clear();
                         desfazLinha(inicio, recebimentos);
                         falhou(l, erro);
                     } catch (const std::exception& erro) {
+                        // A conflict, a lock or time limit, a lost connection: not the line's.
+                        if (falhaDaTransacao(erro)) throw;
                         desfazLinha(inicio, recebimentos);
                         falhou(l, erro);
                     }
@@ -740,6 +777,7 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::executa() {
             } catch (const ErroLote& erro) {
                 // A line of the batch failed on the server: the lines before it went through,
                 // it is undone, and the lines after it (which did not run) are done again.
+                if (falhaDaTransacao(erro)) throw;
                 if (emVoo.empty() || erro.item() < emVoo.front().inicio)
                     throw ErroBanco(erro.mensagem(), erro.codigo());
                 std::size_t k = 0;
@@ -762,14 +800,62 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::executa() {
     } catch (const std::exception& erro) {
         if (lote) lote->descarta();
         if (sessao && sessao->emTransacao()) sessao->desfazTransacao();
-        const QString m = QString::fromUtf8(erro.what()) +
-                          "\nProblemas ao executar processo.\n"
-                          "Verifique os erros e tente processar novamente!";
-        caixa(m, kTituloErro, QMessageBox::Critical, QMessageBox::Ok);
         r.processadas = 0;
         r.recebimentos.clear();
+        if (podeRepetir && tipoFalhaBanco(erro) == TipoFalhaBanco::Conflito) {
+            repetir = true;
+            return termina(Situacao::Erro);
+        }
+        const QString m = mensagemFalha(erro);
+        caixa(m, kTituloErro, QMessageBox::Critical, QMessageBox::Ok);
         return termina(Situacao::Erro, m);
     }
+}
+
+QString ProcessamentoRetorno::Execucao::mensagemFalha(const std::exception& erro) const {
+    switch (tipoFalhaBanco(erro)) {
+        case TipoFalhaBanco::ConexaoPerdida:
+            if (etapa == Etapa::Confirmacao)
+                return QString(
+                           "A conexão com o servidor caiu enquanto o processamento do retorno %1 "
+                           "era confirmado: ele pode ter sido lançado. Processe-o de novo; se já "
+                           "foi, nada é lançado outra vez.")
+                    .arg(retorno);
+            return QStringLiteral(
+                "A conexão com o servidor caiu durante o processamento; nada foi lançado.");
+        case TipoFalhaBanco::TravaOcupada:
+            if (etapa == Etapa::Retorno)
+                return QString(
+                           "O retorno %1 está sendo processado ou importado por outro usuário; "
+                           "nada foi lançado. Tente de novo quando ele terminar.")
+                    .arg(retorno);
+            if (etapa == Etapa::Titulos)
+                return QString(
+                           "Outro processamento ainda prende títulos do retorno %1 depois de %2 "
+                           "s; nada foi lançado. Tente de novo quando ele terminar.")
+                    .arg(retorno)
+                    .arg(esperaTitulos());
+            return QString(
+                       "Outro usuário prendeu por mais de %1 s registros de que o processamento "
+                       "precisa; nada foi lançado. Tente de novo.")
+                .arg(esperaTrava());
+        case TipoFalhaBanco::TempoEsgotado:
+            return QString(
+                       "Um comando do processamento passou do limite de %1 s "
+                       "(banco/limite_comando); nada foi lançado.")
+                .arg(limiteComando());
+        case TipoFalhaBanco::Conflito:
+            return QString(
+                       "O processamento do retorno %1 esbarrou %2 vezes seguidas no de outro "
+                       "usuário; nada foi lançado. Tente de novo.")
+                .arg(retorno)
+                .arg(kExecucoesConflito);
+        case TipoFalhaBanco::Outra:
+            break;
+    }
+    return QString::fromUtf8(erro.what()) +
+           "\nProblemas ao executar processo.\n"
+           "Verifique os erros e tente processar novamente!";
 }
 
 void ProcessamentoRetorno::Execucao::preparaLog(int linhas) {
@@ -844,15 +930,48 @@ void ProcessamentoRetorno::Execucao::travaTitulos() {
     // title as that run left it. SQLite's immediate transaction already serialises the runs.
     // The same read keeps what the lines need of their titles.
     const bool postgres = dialeto().tipo() == Dialeto::Tipo::PostgreSQL;
-    LeituraEmMassa q(
-        QString("SELECT T.SEQUENCIAL_TITULO_RECEBER, T.DATA_BAIXA, T.SEQUENCIAL_BORDERO,"
-                " T.RETORNADO_CARTEIRA_COBRANCA FROM KORVA_FIN.TITULO_RECEBER T"
-                " WHERE T.SEQUENCIAL_TITULO_RECEBER IN (SELECT A.SEQUENCIAL_TITULO_RECEBER"
-                " FROM KORVA_FIN.ARQUIVO_RETORNO A WHERE A.SEQUENCIAL_RETORNO = :RETORNO)"
-                " ORDER BY T.SEQUENCIAL_TITULO_RECEBER%1")
-            .arg(postgres ? " FOR UPDATE" : ""),
-        {{"RETORNO", retorno}});
-    while (q.proxima()) titulos.insert(chave(q.valor(0)), q.registro());
+    auto le = [&](const char* trava) {
+        titulos.clear();
+        LeituraEmMassa q(
+            QString("SELECT T.SEQUENCIAL_TITULO_RECEBER, T.DATA_BAIXA, T.SEQUENCIAL_BORDERO,"
+                    " T.RETORNADO_CARTEIRA_COBRANCA FROM KORVA_FIN.TITULO_RECEBER T"
+                    " WHERE T.SEQUENCIAL_TITULO_RECEBER IN (SELECT A.SEQUENCIAL_TITULO_RECEBER"
+                    " FROM KORVA_FIN.ARQUIVO_RETORNO A WHERE A.SEQUENCIAL_RETORNO = :RETORNO)"
+                    " ORDER BY T.SEQUENCIAL_TITULO_RECEBER%1")
+                .arg(QLatin1String(trava)),
+            {{"RETORNO", retorno}});
+        while (q.proxima()) titulos.insert(chave(q.valor(0)), q.registro());
+    };
+    if (!postgres) return le("");
+    // Held by another run: the clerk is told, and the run waits for it longer than for an
+    // ordinary lock (banco/espera_titulos).
+    auto texto = [](const QString& sql) {
+        QSqlQuery q(conexao());
+        if (!q.exec(sql))
+            throw ErroBanco(q.lastError().databaseText().trimmed(),
+                            q.lastError().nativeErrorCode());
+    };
+    auto espera = [](int segundos) {
+        Consulta("SELECT set_config('lock_timeout', :ESPERA, true)")
+            .bind("ESPERA", QString::number(segundos * 1000))
+            .executa();
+    };
+    texto("SAVEPOINT TRAVA_TITULOS");
+    try {
+        le(" FOR UPDATE NOWAIT");
+    } catch (const ErroBanco& e) {
+        if (e.codigo() != QLatin1String("55P03")) throw;
+        texto("ROLLBACK TO SAVEPOINT TRAVA_TITULOS");
+        if (opcoes.aviso)
+            opcoes.aviso(QString("O retorno %1 espera outro processamento que prende os mesmos "
+                                 "títulos (até %2 s).")
+                             .arg(retorno)
+                             .arg(esperaTitulos()));
+        espera(esperaTitulos());
+        le(" FOR UPDATE");
+        espera(esperaTrava());
+    }
+    texto("RELEASE SAVEPOINT TRAVA_TITULOS");
 }
 
 void ProcessamentoRetorno::Execucao::antesDeConsultar() {
@@ -1142,6 +1261,7 @@ ResultadoProcessamento ProcessamentoRetorno::Execucao::conclui() {
     }
 
     descartaErrosAnteriores();
+    etapa = Etapa::Confirmacao;
     sessao->confirmaTransacao();
     r.situacao = Situacao::Concluido;
 

@@ -68,6 +68,8 @@ struct OpcoesProcessamento {
     QString arquivoImportado;
     std::function<void()> aplicaPendentes;
     std::function<void(int feitas, int total)> progresso;
+    // What the run tells while it waits for another (another run holds the same titles).
+    std::function<void(const QString& texto)> aviso;
     // Every box of the run; CaixaMensagem when empty.
     std::function<int(const QString& texto, const QString& titulo, QMessageBox::Icon icone,
                       QMessageBox::StandardButtons botoes)>

@@ -73,6 +73,11 @@ QVariantMap ServicoProcessamento::processarRetorno(const QVariantMap& argumentos
                 }
             };
 
+        // A line of its own on standard error, whatever the progress shows.
+        opcoes.aviso = [mostraProgresso](const QString& texto) {
+            std::fprintf(stderr, "%s%s\n", mostraProgresso ? "\n" : "", texto.toUtf8().constData());
+            std::fflush(stderr);
+        };
         const ResultadoProcessamento r = ProcessamentoRetorno(opcoes).processa();
         using S = ResultadoProcessamento::Situacao;
         if (r.situacao != S::Concluido && r.situacao != S::Inconsistente) {

@@ -10,6 +10,7 @@
 
 #include "acompanhamento/acompanhamento.h"
 #include "frame/consulta.h"
+#include "frame/falha_banco.h"
 #include "frame/global_library.h"
 #include "frame/mensagem.h"
 #include "frame/rotinas_banco.h"
@@ -466,10 +467,27 @@ void ContratoImportador::GravaImportacao() {
     }
     GravaLog();
     transacao.confirma();
+    gravada_ = true;
     AcompanhaRetorno(SequencialRetorno());
 }
 
 bool ContratoImportador::ImportaPeloNome() {
+    // A commit that met another session's transaction (serialization failure, deadlock) left
+    // nothing: the file is read again and the whole import done once more.
+    for (int execucao = 1;; ++execucao) {
+        try {
+            return ImportaPeloNomeUmaVez();
+        } catch (const std::exception& e) {
+            if (gravada_ || execucao >= kExecucoesConflito ||
+                tipoFalhaBanco(e) != TipoFalhaBanco::Conflito)
+                throw;
+            ExcluiLinhasRetorno();
+        }
+    }
+}
+
+bool ContratoImportador::ImportaPeloNomeUmaVez() {
+    gravada_ = false;
     descartadas_.clear();
     ChaveContaImportador = 0;
     errosImportacao_.clear();

@@ -103,6 +103,8 @@ class ContratoImportador {
     // staged ones, and the log. Refused (AbortoSilencioso, after its message) when the
     // return has been processed meanwhile.
     void GravaImportacao();
+    // The last import's lines and log were committed (whatever failed after that).
+    bool ImportacaoGravada() const { return gravada_; }
     void GravaLog();
     void MarcaTitulosLiquidados();
 
@@ -145,11 +147,13 @@ class ContratoImportador {
   private:
     template <typename F>
     auto comContexto(F&& f);
+    bool ImportaPeloNomeUmaVez();
     void preparaConjuntos();
     void copiaContagensParaRegistro();
 
     std::unique_ptr<ContextoImportacao> contexto_;
     QList<LinhaDescartada> descartadas_;
+    bool gravada_ = false;
     QList<LinhaDescartada> errosImportacao_;
     QList<LinhaDescartada> avisos_;
     QElapsedTimer eventos_;

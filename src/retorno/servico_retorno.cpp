@@ -1,11 +1,14 @@
 #include "retorno/servico_retorno.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QVariantList>
 
 #include "frame/conjunto_dados.h"
 #include "frame/consulta.h"
 #include "frame/erro.h"
+#include "frame/falha_banco.h"
 #include "frame/mensagem.h"
 #include "frame/quadro.h"
 #include "frame/servico_host.h"
@@ -22,6 +25,52 @@ RegistroGlobal registro("cobranca.servico.retorno",
 void exigeRetorno(ConjuntoDados& cadastro, qint64 sequencial) {
     AbreCadastroRetorno(cadastro, sequencial);
     if (cadastro.vazio()) throw Erro(QString("Retorno %1 não encontrado.").arg(sequencial));
+}
+
+// What the clerk is told when the server, not the file, ended the import: nothing of it stays.
+QString falhaImportacao(const std::exception& e, qint64 sequencial, bool gravada) {
+    switch (tipoFalhaBanco(e)) {
+        case TipoFalhaBanco::ConexaoPerdida:
+            if (gravada)
+                return QString(
+                           "A conexão com o servidor caiu depois que as linhas do retorno %1 "
+                           "foram gravadas; importe o arquivo de novo para concluir.")
+                    .arg(sequencial);
+            return QStringLiteral(
+                "A conexão com o servidor caiu durante a importação; nenhuma linha foi gravada.");
+        case TipoFalhaBanco::TravaOcupada:
+            return QString(
+                       "O retorno %1 está sendo processado ou importado por outro usuário; "
+                       "nenhuma linha foi gravada. Tente de novo quando ele terminar.")
+                .arg(sequencial);
+        case TipoFalhaBanco::TempoEsgotado:
+            return QString(
+                       "Um comando da importação passou do limite de %1 s "
+                       "(banco/limite_comando); nenhuma linha foi gravada.")
+                .arg(limiteComando());
+        case TipoFalhaBanco::Conflito:
+            return QString(
+                       "A importação do retorno %1 esbarrou %2 vezes seguidas na de outro "
+                       "usuário; nenhuma linha foi gravada. Tente de novo.")
+                .arg(sequencial)
+                .arg(kExecucoesConflito);
+        case TipoFalhaBanco::Outra:
+            break;
+    }
+    return QString::fromUtf8(e.what());
+}
+
+// The return's last import read a file with these very bytes.
+bool mesmoArquivo(qint64 sequencial, const QString& arquivo) {
+    Consulta q(
+        "SELECT RESUMO_ARQUIVO FROM KORVA_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = :retorno"
+        " ORDER BY ID_LOG_RETORNO DESC");
+    const QString resumo = q.bind("retorno", sequencial).valorUnico().toString().trimmed();
+    if (resumo.isEmpty()) return false;
+    QFile f(arquivo);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!f.open(QIODevice::ReadOnly) || !hash.addData(&f)) return false;
+    return resumo.compare(QString::fromLatin1(hash.result().toHex()), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -89,11 +138,21 @@ QVariantMap ServicoRetorno::retornoImportar(const QVariantMap& argumentos) {
         }
 
         importacao.AbreRetorno();
-        if (!importacao.cdsRetorno.vazio() && !argumentos.value("sobrepor").toBool())
+        if (!importacao.cdsRetorno.vazio() && !argumentos.value("sobrepor").toBool()) {
+            // This very file was imported (its commit went through and the answer was lost):
+            // the same command again finds it done, and leaves the lines as they are.
+            if (mesmoArquivo(sequencial, arquivo)) {
+                resposta["importado"] = true;
+                resposta["jaImportado"] = true;
+                resposta["linhas"] = importacao.cdsRetorno.quantidade();
+                resposta["descartadas"] = QVariantList();
+                return resposta;
+            }
             throw Erro(QString("O retorno %1 já tem %2 linha(s) importada(s); use --sobrepor para "
                                "substituí-las.")
                            .arg(sequencial)
                            .arg(importacao.cdsRetorno.quantidade()));
+        }
         const int layout = argumentos.value("layout", -1).toInt();
         importacao.rgLayout.ItemIndex = layout >= 0            ? layout
                                     : layoutConta.isNull() ? 1
@@ -101,7 +160,12 @@ QVariantMap ServicoRetorno::retornoImportar(const QVariantMap& argumentos) {
         importacao.ArquivoImportado = arquivo;
 
         importacao.ExcluiLinhasRetorno();
-        const bool importado = importacao.ImportaPeloNome();
+        bool importado = false;
+        try {
+            importado = importacao.ImportaPeloNome();
+        } catch (const std::exception& e) {
+            throw Erro(falhaImportacao(e, sequencial, importacao.ImportacaoGravada()));
+        }
         if (cadastro.alteracoesPendentes() > 0 ||
             cadastro.estado() != ConjuntoDados::Estado::Navegando)
             if (cadastro.aplicaAtualizacoes() > 0) throw ErroBanco(cadastro.ultimoErro());
