@@ -18,8 +18,7 @@ pasta="$(mktemp -d /tmp/cobranca-carga.XXXXXX)"
 termina() { pg_para; rm -rf "$pasta"; }
 trap termina EXIT INT TERM
 pg_inicia >/dev/null
-[ "$(id -u)" -ne 0 ] || chmod 755 "$pasta"
 
 export CARGA_COBRANCA="$build/bin/cobranca" CARGA_PASTA="$pasta"
 export PG_BIN PG_DIR PG_PORTA PG_USUARIO_SO
-python3 "$raiz/scripts/carga.py" "$@"
+python3 -u "$raiz/scripts/carga.py" "$@"

@@ -46,8 +46,14 @@ inline void abreConexaoFisica(QSqlDatabase& db, const QString& servidor, const Q
             if (chave == "sslmode" || chave == "application_name") opcoes << chave + "=" + valor;
         db.setConnectOptions(opcoes.join(';'));
         if (!db.open()) {
-            // libpq's reason runs over lines (a hint on the second): one line for the clerk.
-            const QString motivo = db.lastError().databaseText().simplified();
+            // libpq's reason runs over lines (a hint on the second): one line for the clerk,
+            // in words when the server is down or restarting.
+            QString motivo = db.lastError().databaseText().simplified();
+            if (motivo.contains(QLatin1String("Connection refused")) ||
+                motivo.contains(QLatin1String("the database system is")))
+                motivo = QStringLiteral(
+                    "o servidor não está aceitando conexões (fora do ar ou reiniciando); nada "
+                    "foi feito, tente de novo");
             db.close();
             throw ErroBanco(QString("Não foi possível conectar ao PostgreSQL em %1:%2: %3")
                                 .arg(url.host())
