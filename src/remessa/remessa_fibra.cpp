@@ -67,11 +67,23 @@ QString SacadorFibra(Geracao& g) {
 }
 
 QString CarteiraFibra(Geracao& g) {
-    return CompletaEspacos(g.texto(u"CARTEIRA_IMPRESSAO"_s).trimmed(), 1);
+    const QString carteira = g.texto(u"CARTEIRA_IMPRESSAO"_s).trimmed();
+    // A wallet of digits is its number ("06" is wallet 6); a letter code ("D") is itself.
+    bool numero = !carteira.isEmpty();
+    for (QChar c : carteira) numero = numero && c >= u'0' && c <= u'9';
+    if (numero) {
+        qsizetype zeros = 0;
+        while (zeros + 1 < carteira.size() && carteira.at(zeros) == u'0') ++zeros;
+        return carteira.mid(zeros);
+    }
+    return CompletaEspacos(carteira, 1);
 }
 
 QString CarteiraUmaPosicao(Geracao& g) {
-    return CarteiraFibra(g).left(1);
+    const QString carteira = CarteiraFibra(g);
+    if (carteira.size() > 1)
+        g.recusaColuna(u"CARTEIRA_IMPRESSAO"_s, u"não cabe"_s, u"uma posição"_s);
+    return carteira;
 }
 
 bool TemNotaFiscal(Geracao& g) {

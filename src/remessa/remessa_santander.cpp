@@ -110,7 +110,7 @@ const Registro& detalheSantander() {
         { 18,  29, Z("IDENTIFICACAO_EMPRESA_COBRANCA", 12)},
         { 30,  37, PorRegra(contaOitoPosicoes)},
         { 38,  62, S("SEU_NUMERO", 25, EmMaiusculas)},
-        { 63,  70, PorRegra(nossoNumeroInteiro, F::Z)},
+        { 63,  70, Numero(PorRegra(nossoNumeroInteiro))},
         { 71,  76, Literal("000000")},
         { 77,  77, Brancos()},
         { 78,  78, PorRegra(flagMulta)},

@@ -87,8 +87,7 @@ QString inscricaoV2(Geracao& g) {
 
 QString multa(Geracao& g) {
     if (g.numero(u"PORCENTAGEM_MULTA"_s) <= 0) return u"0000000000000000  "_s;
-    return u"2"_s + CompletaZeros(Maiusculas(g.texto(u"PORCENTAGEM_MULTA_4C"_s).left(13)), 13) +
-           u"01  "_s;
+    return u"2"_s + g.digitos(u"PORCENTAGEM_MULTA_4C"_s, 13) + u"01  "_s;
 }
 
 QString logradouroSacador(Geracao& g) {
@@ -130,7 +129,7 @@ const Registro& cabecalhoSofisa() {
 const Registro& detalheSofisa() {
     static const Registro r{"detalhe", 400, {
         {  1,   1, Literal("1")},
-        {  2,   3, PorRegra(tipoInscricao, F::Z)},
+        {  2,   3, Numero(PorRegra(tipoInscricao))},
         {  4,  17, S("INSCRICAO_EMPRESA")},
         { 18,  37, S("IDENTIFICACAO_EMPRESA_COBRANCA", 20)},
         { 38,  62, S("SEU_NUMERO", 25, EmMaiusculas)},
