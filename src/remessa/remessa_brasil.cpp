@@ -183,7 +183,7 @@ const Registro& detalhe() {
         {180, 192, Z("VALOR_DESCONTO")},
         {193, 205, Zeros()},
         {206, 218, Z("VALOR_ABATIMENTO")},
-        {219, 220, S("TIPO_INSCRICAO_CLIENTE")},
+        {219, 220, Z("TIPO_INSCRICAO_CLIENTE")},
         {221, 234, Z("CPF_CNPJ_CLIENTE")},
         {235, 271, S("RAZAO_SOCIAL_CLIENTE", 37, kNome)},
         {272, 274, Brancos()},

@@ -112,7 +112,7 @@ const Registro& detalheDaycoval() {
     static const Registro r{"detalhe", 400, {
         {  1,   1, Literal("1")},
         {  2,   3, Z("TIPO_INSCRICAO_SACADOR")},
-        {  4,  17, S("INSCRICAO_EMPRESA")},
+        {  4,  17, Z("INSCRICAO_EMPRESA")},
         { 18,  37, S("IDENTIFICACAO_EMPRESA_COBRANCA", 20)},
         { 38,  62, S("SEU_NUMERO", 25, EmMaiusculas)},
         { 63,  70, Literal("00000000")},
@@ -186,7 +186,7 @@ const Registro& detalheDaycovalV1() {
 const Registro& detalheDaycoval102018() {
     static const Registro r = detalheDaycoval().com("detalhe 10/2018", {
         {  2,   3, Z("TIPO_INSCRICAO_SACADOR2")},
-        {  4,  17, S("INSCRICAO_EMPRESA_SACADOR")},
+        {  4,  17, Z("INSCRICAO_EMPRESA_SACADOR")},
         { 63,  70, PorRegra(nossoNumero8)},
         { 71, 107, PorRegra(correspondente)},
         {161, 173, Zeros()},

@@ -129,7 +129,7 @@ const Registro& DetalheFibra() {
     static const Registro r{"detalhe", 400, {
         {  1,   1, Literal("1")},
         {  2,   3, Z("TIPO_INSCRICAO_EMPRESA")},
-        {  4,  17, S("INSCRICAO_EMPRESA")},
+        {  4,  17, Z("INSCRICAO_EMPRESA")},
         { 18,  29, Z("IDENTIFICACAO_EMPRESA_COBRANCA", 12)},
         { 30,  37, Brancos()},
         { 38,  62, S("SEU_NUMERO", 25, EmMaiusculas)},
@@ -261,7 +261,7 @@ const Registro& cabecalhoV5() {
 const Registro& detalheV5() {
     static const Registro r = detalheV4().com("detalhe v5", {
                                                   {2, 3, Z("TIPO_INSCRICAO_SACADOR2")},
-                                                  {4, 17, S("INSCRICAO_EMPRESA_SACADOR")},
+                                                  {4, 17, Z("INSCRICAO_EMPRESA_SACADOR")},
                                                   {18, 37, S("IDENTIFICACAO_EMPRESA_COBRANCA", 20)},
                                                   {63, 73, PorRegra(correspondenteCarteiraD)},
                                                   {74, 86, PorRegra(nossoNumeroForaDaFibra)},

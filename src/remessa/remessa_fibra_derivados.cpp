@@ -189,7 +189,7 @@ const Registro& cabecalhoPine() {
 const Registro& detalhePine() {
     static const Registro r = detalheIndustrialV2().com("detalhe Pine", {
         {2, 3, Z("TIPO_INSCRICAO_EMPRESA")},
-        {4, 17, S("INSCRICAO_EMPRESA")},
+        {4, 17, Z("INSCRICAO_EMPRESA")},
         {18, 37, PorRegra(codigoEmpresaPine, F::S)},
         {63, 73, PorRegra(nossoNumeroPine)},
         {74, 86, Brancos()},
@@ -244,8 +244,8 @@ const Registro& detalheVoiter() {
         {148, 149, Z("ESPECIE_BOLETO", 2)},
         {150, 150, PorRegra(AceiteFibra)},
         {151, 156, Z("DATA_EMISSAO")},
-        {157, 158, S("INSTRUCAO_1", 2)},
-        {159, 160, S("INSTRUCAO_2", 2)},
+        {157, 158, Z("INSTRUCAO_1", 2)},
+        {159, 160, Z("INSTRUCAO_2", 2)},
         {161, 173, Numero(PorRegra(moraInteira))},
         {174, 179, Z("DATA_DESCONTO")},
         {180, 192, Z("VALOR_DESCONTO")},
@@ -259,7 +259,7 @@ const Registro& detalheVoiter() {
         {335, 349, S("CIDADE_CLIENTE", 15, kNome)},
         {350, 351, S("UF_CLIENTE", 2, kNome)},
         {352, 391, Primeiros(40, PorRegra(SacadorFibra, F::S, kNome))},
-        {392, 393, S("DIAS_PROTESTO")},
+        {392, 393, Z("DIAS_PROTESTO")},
         {394, 394, Brancos()},
         {395, 400, Z("SEQUENCIAL_LINHA")},
     }};
@@ -425,7 +425,7 @@ const Registro& detalheVotorantim() {
     static const Registro r{"detalhe Votorantim", 400, {
         {  1,   1, Literal("1")},
         {  2,   3, Z("TIPO_INSCRICAO_EMPRESA")},
-        {  4,  17, S("INSCRICAO_EMPRESA")},
+        {  4,  17, Z("INSCRICAO_EMPRESA")},
         { 18,  29, Brancos()},
         { 30,  37, PorRegra(codigoEmpresaVotorantim, F::S)},
         { 38,  62, S("SEU_NUMERO", 25, EmMaiusculas)},

@@ -178,7 +178,7 @@ const Registro& detalheUnibanco() {
     static const Registro r{"detalhe Unibanco", 400, {
         {  1,   1, Literal("1")},
         {  2,   3, Z("TIPO_INSCRICAO_EMPRESA")},
-        {  4,  17, S("INSCRICAO_EMPRESA", 14)},
+        {  4,  17, Z("INSCRICAO_EMPRESA", 14)},
         { 18,  21, Z("PREFIXO_AGENCIA", 4)},
         { 22,  27, Z("CONTA_CORRENTE", 6)},
         { 28,  28, S("DIGITO_CONTA_CORRENTE", 1)},
@@ -258,7 +258,7 @@ const Registro& detalheCitibank() {
     static const Registro r{"detalhe Citibank", 400, {
         {  1,   1, Literal("1")},
         {  2,   3, Z("TIPO_INSCRICAO_EMPRESA")},
-        {  4,  17, S("INSCRICAO_EMPRESA", 14)},
+        {  4,  17, Z("INSCRICAO_EMPRESA", 14)},
         { 18,  37, PorRegra(beneficiarioCitibank)},
         { 38,  62, S("SEU_NUMERO", 25, EmMaiusculas)},
         { 63,  64, PorRegra(especieCitibank)},
@@ -338,7 +338,7 @@ const Registro& detalheHsbc() {
     static const Registro r{"detalhe HSBC", 400, {
         {  1,   1, Literal("1")},
         {  2,   3, Z("TIPO_INSCRICAO_EMPRESA")},
-        {  4,  17, S("INSCRICAO_EMPRESA", 14)},
+        {  4,  17, Z("INSCRICAO_EMPRESA", 14)},
         { 18,  18, Literal("0")},
         { 19,  22, Z("PREFIXO_AGENCIA", 4)},
         { 23,  24, Literal("55")},
@@ -547,7 +547,7 @@ const Registro& detalheRural() {
         {180, 192, Z("VALOR_DESCONTO")},
         {193, 205, Literal("0000000000000")},
         {206, 218, Z("VALOR_ABATIMENTO")},
-        {219, 220, S("TIPO_INSCRICAO_CLIENTE", 2)},
+        {219, 220, Z("TIPO_INSCRICAO_CLIENTE", 2)},
         {221, 234, Z("CPF_CNPJ_CLIENTE")},
         {235, 274, S("RAZAO_SOCIAL_CLIENTE", 40, kNome)},
         {275, 314, S("ENDERECO_CLIENTE", 40, kNome)},

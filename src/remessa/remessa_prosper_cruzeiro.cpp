@@ -119,7 +119,7 @@ const Registro& cabecalhoCruzeiro() {
 // number of reais.
 const Registro& detalheCruzeiro() {
     static const Registro r = detalheProsper().com("detalhe Cruzeiro do Sul", {
-        {  4,  17, S("INSCRICAO_EMPRESA")},
+        {  4,  17, Z("INSCRICAO_EMPRESA")},
         { 38,  62, A("SEU_NUMERO", EmMaiusculas)},
         { 63,  74, Z("NOSSO_NUMERO", 12)},
         { 83,  85, Literal("237")},

@@ -203,7 +203,7 @@ const Registro& detalheSafra() {
     static const Registro r{"detalhe", 400, {
         {  1,   1, Literal("1")},
         {  2,   3, Z("TIPO_INSCRICAO_EMPRESA")},
-        {  4,  17, S("INSCRICAO_EMPRESA")},
+        {  4,  17, Z("INSCRICAO_EMPRESA")},
         { 18,  31, Z("IDENTIFICACAO_EMPRESA_COBRANCA", 14)},
         { 32,  37, Brancos()},
         { 38,  62, S("SEU_NUMERO", 25, EmMaiusculas)},

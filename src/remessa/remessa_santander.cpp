@@ -185,7 +185,7 @@ const Registro& cabecalhoBanespa() {
 
 const Registro& detalheBanespa() {
     static const Registro r = detalheSantander().com("detalhe Banespa", {
-        {  4,  17, S("INSCRICAO_EMPRESA")},
+        {  4,  17, Z("INSCRICAO_EMPRESA")},
         { 18,  37, Z("IDENTIFICACAO_EMPRESA_COBRANCA", 20)},
         { 63,  70, Z("NOSSO_NUMERO", 8)},
         {143, 147, Literal("00000")},

@@ -241,7 +241,7 @@ const Registro& Avalista() {
         { 46,  86, S("SACADOR_AVALISTA", 41, kNome)},
         { 87, 131, S("LOGRADOURO_SACADOR", 45, kNome)},
         {132, 151, S("CIDADE_SACADOR", 20, kNome)},
-        {152, 159, S("CEP_SACADOR", 8, kNome)},
+        {152, 159, Z("CEP_SACADOR", 8)},
         {160, 161, S("ESTADO_SACADOR", 2, kNome)},
         {162, 394, Brancos()},
         {395, 400, PorRegra(sequencia, F::Z)},

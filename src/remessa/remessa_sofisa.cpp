@@ -130,7 +130,7 @@ const Registro& detalheSofisa() {
     static const Registro r{"detalhe", 400, {
         {  1,   1, Literal("1")},
         {  2,   3, Numero(PorRegra(tipoInscricao))},
-        {  4,  17, S("INSCRICAO_EMPRESA")},
+        {  4,  17, Z("INSCRICAO_EMPRESA")},
         { 18,  37, S("IDENTIFICACAO_EMPRESA_COBRANCA", 20)},
         { 38,  62, S("SEU_NUMERO", 25, EmMaiusculas)},
         { 63,  70, PorRegra(correspondente8)},
@@ -223,7 +223,7 @@ const Registro& avalistaSofisa() {
         {  1,   1, Literal("5")},
         {  2, 121, Brancos()},
         {122, 123, Z("TIPO_INSCRICAO_SAC_AVALISTA637")},
-        {124, 137, S("CPF_CNPJ_AVALISTA")},
+        {124, 137, Z("CPF_CNPJ_AVALISTA")},
         {138, 177, PorRegra(logradouroSacador)},
         {178, 189, PorRegra(bairroSacador)},
         {190, 197, Z("CEP_SACADOR")},

@@ -215,7 +215,7 @@ TEST_F(Legados, RuralLeEmpresaEBancoDosConjuntosDoBanco) {
                    {108, 160, "1" + QByteArray("01") + "NF1001-01 " + "070725" +
                                   "0000000125000" + "453" + "0350" + " " + "01" + "B" +
                                   "060625" + "0000"},
-                   {219, 234, "2 " + QByteArray("12345678000195")},
+                   {219, 234, "02" + QByteArray("12345678000195")},
                    {235, 400, kPagador40 + "RUA TIRADENTES, 1500" + rep(' ', 20) + rep(' ', 12) +
                                   "01310100" + "SAO PAULO      " + "SP" + "1" + rep(' ', 42) +
                                   "000002"}});

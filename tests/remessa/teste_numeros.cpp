@@ -144,6 +144,13 @@ TEST(Numeros, NumerosDeTextoNuncaViramOutroNumero) {
         grava("voiter", {{"CARTEIRA_IMPRESSAO", "9"}}, 84, 86, "009"),
         recusa("voiter", {{"CARTEIRA_IMPRESSAO", "1090"}}, "CARTEIRA_IMPRESSAO"),
         recusa("cnab240", {{"DIAS_PROTESTO", "123"}}, "DIAS_PROTESTO"),
+        // Numbers the layouts padded with blanks are zero-filled: never a blank in a number.
+        grava("voiter", {{"INSTRUCAO_1", "6"}}, 157, 158, "06"),
+        grava("voiter", {{"DIAS_PROTESTO", "5"}}, 392, 393, "05"),
+        grava("brasil", {{"TIPO_INSCRICAO_CLIENTE", "2"}}, 219, 220, "02"),
+        grava("fibra", {{"INSCRICAO_EMPRESA", "12345678901"}}, 4, 17, "00012345678901"),
+        grava("rural", {{"TIPO_INSCRICAO_CLIENTE", "2"}, {"CARTEIRA_IMPRESSAO", "1"}}, 219, 220,
+              "02"),
         // Kobold: the number with its check digit is refused when it outgrows the field (cut,
         // the digit would go); "." is no number.
         recusa("kobold", {{"NOSSO_NUMERO", "1234567890"}}, "063-072"),
