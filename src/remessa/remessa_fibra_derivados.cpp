@@ -401,10 +401,6 @@ const Gerador& abcV2() {
 
 // Votorantim ------------------------------------------------------------------------------------
 
-QString codigoEmpresaVotorantim(Geracao& g) {
-    return g.texto(u"CODIGO_EMPRESA_BANCO"_s).left(8);
-}
-
 QString protestoVotorantim(Geracao& g) {
     return g.inteiro(u"DIAS_PROTESTO"_s) < 1 ? u"05"_s : u"81"_s;
 }
@@ -427,7 +423,7 @@ const Registro& detalheVotorantim() {
         {  2,   3, Z("TIPO_INSCRICAO_EMPRESA")},
         {  4,  17, Z("INSCRICAO_EMPRESA")},
         { 18,  29, Brancos()},
-        { 30,  37, PorRegra(codigoEmpresaVotorantim, F::S)},
+        { 30,  37, Z("CODIGO_EMPRESA_BANCO", 8)},
         { 38,  62, S("SEU_NUMERO", 25, EmMaiusculas)},
         { 63,  72, Z("NOSSO_NUMERO", 10, EmMaiusculas)},
         { 73,  75, Z("CARTEIRA_IMPRESSAO", 3)},

@@ -208,7 +208,7 @@ const Registro& detalheSofisaV2Sacador444() {
 
 const Registro& detalheSofisaV2() {
     static const Registro r = detalheSofisaV2Sacador().com("detalhe v2", {
-        {  4,  17, PorRegra(inscricaoV2, F::S)},
+        {  4,  17, Numero(PorRegra(inscricaoV2))},
     });
     return r;
 }

@@ -149,6 +149,8 @@ TEST(Numeros, NumerosDeTextoNuncaViramOutroNumero) {
         grava("voiter", {{"DIAS_PROTESTO", "5"}}, 392, 393, "05"),
         grava("brasil", {{"TIPO_INSCRICAO_CLIENTE", "2"}}, 219, 220, "02"),
         grava("fibra", {{"INSCRICAO_EMPRESA", "12345678901"}}, 4, 17, "00012345678901"),
+        grava("votorantim", {{"CODIGO_EMPRESA_BANCO", "0123456"}}, 30, 37, "00123456"),
+        recusa("votorantim", {{"CODIGO_EMPRESA_BANCO", "123456789"}}, "CODIGO_EMPRESA_BANCO"),
         grava("rural", {{"TIPO_INSCRICAO_CLIENTE", "2"}, {"CARTEIRA_IMPRESSAO", "1"}}, 219, 220,
               "02"),
         // Kobold: the number with its check digit is refused when it outgrows the field (cut,
