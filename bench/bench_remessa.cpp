@@ -69,7 +69,7 @@ cobranca::TabelaMemoria titulos(int quantidade) {
         {"DATA_VENCIMENTO_240", "02072025"},
         {"DIAS_PROTESTO", "0"},
         {"PORCENTAGEM_MULTA", "2"},
-        {"PORCENTAGEM_MORA_DIARIA", "0,033"},
+        {"PORCENTAGEM_MORA_DIARIA", "0003"},
         {"NOME_EMPRESA", "Distribuidora Exemplo"},
         {"DATA_REMESSA", "060625"},
         {"NUMERO_REMESSA", "128"},

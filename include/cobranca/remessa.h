@@ -194,7 +194,12 @@ struct ColunaTitulo {
     TipoColunaTitulo tipo;
     int largura;           // of the field it feeds (0: read, never written as it is)
     bool podeFicarVazia;   // blank allowed; for a date also all zeros (no date)
+    // How its digits are read, told to whoever fills it wrong; null: the kind's own words.
+    const char* forma = nullptr;
 };
+
+// A percentage in digits with two implied decimals.
+inline constexpr const char kFormaPorcentagem[] = "dígitos com duas casas implícitas, 0010 para 0,10 %";
 
 // clang-format off
 inline constexpr ColunaTitulo kColunasTitulo[] = {
@@ -270,8 +275,8 @@ inline constexpr ColunaTitulo kColunasTitulo[] = {
     {"BANCO_CORRESPONDENTE",          TipoColunaTitulo::Digitos,     3, true},
     {"NOSSO_NUMERO_BCOCORRESPONDENTE", TipoColunaTitulo::Texto,     20, true},
     // Interest and fine.
-    {"PORCENTAGEM_MORA_DIARIA",       TipoColunaTitulo::Decimal,     0, true},
-    {"PORCENTAGEM_MORA_MES",          TipoColunaTitulo::Centavos,   15, true},
+    {"PORCENTAGEM_MORA_DIARIA",       TipoColunaTitulo::Centavos,   13, true, kFormaPorcentagem},
+    {"PORCENTAGEM_MORA_MES",          TipoColunaTitulo::Centavos,   15, true, kFormaPorcentagem},
     {"PORCENTAGEM_MULTA",             TipoColunaTitulo::Decimal,     0, true},
     {"PORCENTAGEM_MULTA_2C",          TipoColunaTitulo::Centavos,   15, true},
     {"DATA_MULTA",                    TipoColunaTitulo::DataDDMMAA,  6, true},
@@ -417,7 +422,8 @@ inline ProblemaTitulo ProblemaDoTitulo(const ColunaTitulo& coluna, const QVarian
         case TipoColunaTitulo::Digitos:
         case TipoColunaTitulo::Centavos: {
             if (t.isEmpty() && coluna.podeFicarVazia) return {};
-            const QString forma = coluna.tipo == TipoColunaTitulo::Centavos
+            const QString forma = coluna.forma ? QString::fromUtf8(coluna.forma)
+                                  : coluna.tipo == TipoColunaTitulo::Centavos
                                       ? QStringLiteral("só dígitos, em centavos, sem vírgula")
                                       : QStringLiteral("só dígitos");
             if (!soDigitos(t))

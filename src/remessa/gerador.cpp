@@ -119,9 +119,14 @@ QString Geracao::digitosDoCampo(const Campo& campo, const QString& bruto) const 
     while (!v.isEmpty() && v.front().unicode() <= 0x20) v = v.sliced(1);
     while (!v.isEmpty() && v.back().unicode() <= 0x20) v.chop(1);
     for (QChar c : v)
-        if (c < u'0' || c > u'9')
+        if (c < u'0' || c > u'9') {
+            const ColunaTitulo* coluna =
+                m.origem == Montagem::Origem::Coluna ? ColunaDoTitulo(m.texto) : nullptr;
+            const QString forma = coluna && coluna->forma ? QString::fromUtf8(coluna->forma)
+                                                          : QStringLiteral("só dígitos");
             recusa(campo, v.toString(), QStringLiteral("não é um número válido"),
-                   QStringLiteral("só dígitos, até %1").arg(largura));
+                   QStringLiteral("%1, até %2").arg(forma).arg(largura));
+        }
     if (m.corteDoBanco && m.primeiros > 0 && v.size() > m.primeiros) v = v.first(m.primeiros);
     if (m.corteDoBanco && m.ultimos > 0 && v.size() > m.ultimos) v = v.last(m.ultimos);
     // A cut, like the field, may drop leading zeros only: the value stays the value.
@@ -143,6 +148,11 @@ QString Geracao::digitos(const QString& coluna, int largura, int ultimos) {
     // Positions from 0: the field's place is the rule's, not known here.
     Campo campo{0, largura - 1, ultimos > 0 ? UltimosDigitos(ultimos, Z(coluna)) : Numero(Z(coluna))};
     return digitosDoCampo(campo, SemControles(leitor_.texto(coluna)));
+}
+
+void Geracao::recusaColuna(const QString& coluna, const QString& motivo, const QString& esperado,
+                           int de, int ate) const {
+    recusa(Campo{de, ate, Z(coluna)}, leitor_.texto(coluna), motivo, esperado);
 }
 
 QString Geracao::monta(const Registro& registro) {

@@ -51,6 +51,10 @@ class Geracao {
     // (RemessaRecusada naming row and column) when it is no number or does not fit. With
     // ultimos, the bank's own rule keeps that many last digits.
     QString digitos(const QString& coluna, int largura, int ultimos = 0);
+    // Refuses the current row for a column's value its field cannot take (a rule's product
+    // that outgrows the field), naming row, column and, when given, the field's positions.
+    [[noreturn]] void recusaColuna(const QString& coluna, const QString& motivo,
+                                   const QString& esperado, int de = 0, int ate = 0) const;
 
     // Builds the record from the current row and writes it.
     void escreve(const Registro& registro);

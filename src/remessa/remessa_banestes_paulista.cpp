@@ -30,10 +30,6 @@ QString nomeCabecalho(Geracao& g) {
 QString aceite(Geracao& g) {
     return Maiusculas(g.texto(u"ACEITE_COBRANCA"_s).left(1)) == u"S"_s ? u"A"_s : u"N"_s;
 }
-QString zeros(const QString& texto, int largura) {
-    return CompletaZeros(texto, largura);
-}
-
 // clang-format off
 Registro cabecalho(const QList<Campo>& proprios) {
     return NaLargura(Registro{"cabeçalho", 400, {
@@ -50,10 +46,8 @@ Registro cabecalho(const QList<Campo>& proprios) {
 
 QString inscricaoBanestes(Geracao& g) {
     if (g.texto(u"TIPO_CNPJ_REMESSA"_s) == u"E"_s)
-        return zeros(g.texto(u"TIPO_INSCRICAO_SACADOR"_s).left(2), 2) +
-               zeros(g.texto(u"INSCRICAO_EMPRESA"_s).left(14), 14);
-    return zeros(g.texto(u"TIPO_INSCRICAO_AGENCIA"_s).left(2), 2) +
-           zeros(g.texto(u"INSCRICAO_AGENCIA"_s).left(14), 14);
+        return g.digitos(u"TIPO_INSCRICAO_SACADOR"_s, 2) + g.digitos(u"INSCRICAO_EMPRESA"_s, 14);
+    return g.digitos(u"TIPO_INSCRICAO_AGENCIA"_s, 2) + g.digitos(u"INSCRICAO_AGENCIA"_s, 14);
 }
 bool temMulta(Geracao& g) {
     return g.numero(u"PORCENTAGEM_MULTA"_s) > 0;
@@ -62,22 +56,21 @@ QString flagMulta(Geracao& g) {
     return temMulta(g) ? u"1"_s : u"0"_s;
 }
 QString percentualMulta(Geracao& g) {
-    return temMulta(g) ? zeros(g.texto(u"PORCENTAGEM_MULTA_CHAR"_s).left(9), 9) : u"000000000"_s;
+    return temMulta(g) ? g.digitos(u"PORCENTAGEM_MULTA_CHAR"_s, 9) : u"000000000"_s;
 }
-// The inscription type comes as "01"/"02": its last character is the bank's 1 or 2.
+// The inscription type comes as "01"/"02": as a number, the bank's 1 or 2.
 QString avalistaBanestes(Geracao& g) {
     if (g.inteiro(u"IMPRIME_SACADOR_AVALISTA"_s) != 1) return Espacos(15);
-    return zeros(g.texto(u"TIPO_INSCRICAO_EMPRESA"_s).right(1), 1) +
-           zeros(g.texto(u"INSCRICAO_EMPRESA"_s).left(14), 14);
+    return g.digitos(u"TIPO_INSCRICAO_EMPRESA"_s, 1) + g.digitos(u"INSCRICAO_EMPRESA"_s, 14);
 }
 QString emissaoBanestes(Geracao& g) {
     return g.inteiro(u"IMPRIME_BOLETO"_s) == 1 ? u"00501"_s : u"00000"_s;
 }
 QString moraBanestes(Geracao& g) {
-    return zeros(g.texto(u"VALOR_MORA_DIARIA"_s).mid(1, 12), 12);
+    return g.digitos(u"VALOR_MORA_DIARIA"_s, 12);
 }
 QString valorMultaBanestes(Geracao& g) {
-    return zeros(g.texto(u"VALOR_MULTA_FORMATADO"_s).mid(1, 9), 9);
+    return g.digitos(u"VALOR_MULTA_FORMATADO"_s, 9);
 }
 
 const Registro& CabecalhoBanestes() {
@@ -216,7 +209,7 @@ QString avalistaPaulista(Geracao& g) {
                                                          : QString();
 }
 QString moraPaulista(Geracao& g) {
-    return zeros(g.texto(u"VALOR_MORA_DIARIA"_s).mid(1, 13), 13);
+    return g.digitos(u"VALOR_MORA_DIARIA"_s, 13);
 }
 
 // The lines of the stored message of the title being written (read just before its record).

@@ -74,7 +74,7 @@ qint64 diasProtestoAceitos(Geracao& g) {
 }
 
 bool protestoPelosDias(Geracao& g) {
-    return g.numero(u"CODIGO_INSTRUCAO_COBRANCA"_s) == 1 && z2(g.texto(u"INSTRUCAO_1"_s)) == u"06";
+    return g.numero(u"CODIGO_INSTRUCAO_COBRANCA"_s) == 1 && g.digitos(u"INSTRUCAO_1"_s, 2) == u"06";
 }
 
 QString diasProtesto(Geracao& g) {
@@ -100,8 +100,7 @@ QString dataMulta(Geracao& g) {
 }
 
 QString percentualMulta(Geracao& g) {
-    return temMulta(g) ? CompletaZeros(g.texto(u"PORCENTAGEM_MULTA_CHAR"_s), 12)
-                       : u"000000000000"_s;
+    return temMulta(g) ? g.digitos(u"PORCENTAGEM_MULTA_CHAR"_s, 12) : u"000000000000"_s;
 }
 
 // FIDCS EXODUS: discounted collection whose only pending instruction is not a rebate sends
@@ -184,7 +183,7 @@ const Registro& detalhe() {
         {180, 192, Z("VALOR_DESCONTO")},
         {193, 205, Zeros()},
         {206, 218, Z("VALOR_ABATIMENTO")},
-        {219, 220, S("TIPO_INSCRICAO_CLIENTE")},
+        {219, 220, Z("TIPO_INSCRICAO_CLIENTE")},
         {221, 234, Z("CPF_CNPJ_CLIENTE")},
         {235, 271, S("RAZAO_SOCIAL_CLIENTE", 37, kNome)},
         {272, 274, Brancos()},
@@ -237,8 +236,8 @@ const Registro& detalhe7pos() {
 const Registro& detalheExodus() {
     static const Registro r = detalhe().com("detalhe 1 (FIDCS EXODUS)", {
         {  1,   1, Literal("1")},
-        {180, 192, PorRegra(descontoExodus, F::Z)},
-        {206, 218, PorRegra(abatimentoExodus, F::Z)},
+        {180, 192, Numero(PorRegra(descontoExodus))},
+        {206, 218, Numero(PorRegra(abatimentoExodus))},
         {392, 393, PorRegra(diasProtestoExodus)},
         {395, 400, Z("SEQUENCIAL_LINHA")},
     });

@@ -19,9 +19,9 @@ bool seletorCnab400(Geracao& g) {
     return g.pedido().rgLayout.ItemIndex == 1;
 }
 
-// "01"/"02": the second character says the kind of registration.
+// "01"/"02" read as the number it is: the one position says the kind of registration.
 QString segundoCaractere(Geracao& g, const QString& coluna) {
-    return CompletaZeros(g.texto(coluna).mid(1, 1), 1);
+    return g.digitos(coluna, 1);
 }
 
 QString tipoInscricaoEmpresa(Geracao& g) {
@@ -47,8 +47,8 @@ QString blocoContaLote(Geracao& g) {
 }
 
 QString agenciaContaItau(Geracao& g) {
-    return u'0' + CompletaZeros(g.texto(u"PREFIXO_AGENCIA"_s).left(4), 4) + u' ' + u"0000000"_s +
-           CompletaZeros(g.texto(u"CONTA_CORRENTE"_s).left(5), 5) + u' ';
+    return u'0' + g.digitos(u"PREFIXO_AGENCIA"_s, 4) + u' ' + u"0000000"_s +
+           g.digitos(u"CONTA_CORRENTE"_s, 5) + u' ';
 }
 
 QString blocoContaArquivoItau(Geracao& g) {
@@ -68,7 +68,7 @@ QString aceite(Geracao& g) {
 }
 
 QString codigoMora(Geracao& g) {
-    return g.numero(u"PORCENTAGEM_MORA_DIARIA"_s) > 0 ? u"2"_s : u"0"_s;
+    return g.digitos(u"PORCENTAGEM_MORA_DIARIA"_s, 13).toLongLong() > 0 ? u"2"_s : u"0"_s;
 }
 
 QString codigoDesconto(Geracao& g) {
@@ -77,8 +77,8 @@ QString codigoDesconto(Geracao& g) {
 
 // Protest code and days: "2" and the days, or "3" (no protest) and "00".
 QString protesto(Geracao& g) {
-    const qint64 dias = g.inteiro(u"DIAS_PROTESTO"_s);
-    return dias > 0 ? u'2' + CompletaZeros(QString::number(dias), 2).right(2) : u"300"_s;
+    const QString dias = g.digitos(u"DIAS_PROTESTO"_s, 2);
+    return dias.toInt() > 0 ? u'2' + dias : u"300"_s;
 }
 
 bool temAvalista(Geracao& g) {
@@ -90,8 +90,7 @@ QString tipoInscricaoAvalista(Geracao& g) {
 }
 
 QString inscricaoAvalista(Geracao& g) {
-    return temAvalista(g) ? CompletaZeros(g.texto(u"CPF_CNPJ_AVALISTA"_s).right(15), 15)
-                          : Espacos(15);
+    return temAvalista(g) ? g.digitos(u"CPF_CNPJ_AVALISTA"_s, 15) : Espacos(15);
 }
 
 QString nomeAvalista(Geracao& g) {
@@ -443,9 +442,9 @@ QString RegistrosArquivo240(Geracao& g) {
 }
 
 QString AgenciaConta240(Geracao& g) {
-    return CompletaZeros(g.texto(u"PREFIXO_AGENCIA"_s).left(5), 5) +
+    return g.digitos(u"PREFIXO_AGENCIA"_s, 5) +
            CompletaEspacos(Maiusculas(g.texto(u"DIGITO_AGENCIA"_s).left(1)), 1) +
-           CompletaZeros(g.texto(u"CONTA_CORRENTE"_s).left(12), 12) +
+           g.digitos(u"CONTA_CORRENTE"_s, 12) +
            CompletaEspacos(g.texto(u"DIGITO_CONTA_CORRENTE"_s).left(1), 1);
 }
 

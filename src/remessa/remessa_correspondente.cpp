@@ -49,8 +49,7 @@ QString nossoNumero11(Geracao& g) {
 
 QString multa(Geracao& g) {
     if (g.numero(u"PORCENTAGEM_MULTA"_s) <= 0) return Espacos(18);
-    return u'2' + CompletaZeros(Maiusculas(g.texto(u"PORCENTAGEM_MULTA_4C"_s).left(13)), 13) +
-           u"01"_s + Espacos(2);
+    return u'2' + g.digitos(u"PORCENTAGEM_MULTA_4C"_s, 13) + u"01"_s + Espacos(2);
 }
 
 QString nossoNumero8(Geracao& g) {

@@ -112,7 +112,7 @@ const Registro& detalheDaycoval() {
     static const Registro r{"detalhe", 400, {
         {  1,   1, Literal("1")},
         {  2,   3, Z("TIPO_INSCRICAO_SACADOR")},
-        {  4,  17, S("INSCRICAO_EMPRESA")},
+        {  4,  17, Z("INSCRICAO_EMPRESA")},
         { 18,  37, S("IDENTIFICACAO_EMPRESA_COBRANCA", 20)},
         { 38,  62, S("SEU_NUMERO", 25, EmMaiusculas)},
         { 63,  70, Literal("00000000")},
@@ -177,7 +177,7 @@ const Registro& trailerDaycoval() {
 const Registro& detalheDaycovalV1() {
     static const Registro r = detalheDaycoval().com("detalhe v1", {
         {161, 173, Zeros()},
-        {180, 192, PorRegra(descontoMaisAbatimento, F::Z)},
+        {180, 192, Numero(PorRegra(descontoMaisAbatimento))},
         {206, 218, Zeros()},
     });
     return r;
@@ -186,11 +186,11 @@ const Registro& detalheDaycovalV1() {
 const Registro& detalheDaycoval102018() {
     static const Registro r = detalheDaycoval().com("detalhe 10/2018", {
         {  2,   3, Z("TIPO_INSCRICAO_SACADOR2")},
-        {  4,  17, S("INSCRICAO_EMPRESA_SACADOR")},
+        {  4,  17, Z("INSCRICAO_EMPRESA_SACADOR")},
         { 63,  70, PorRegra(nossoNumero8)},
         { 71, 107, PorRegra(correspondente)},
         {161, 173, Zeros()},
-        {206, 218, PorRegra(abatimentoInstrucao, F::Z)},
+        {206, 218, Numero(PorRegra(abatimentoInstrucao))},
         {352, 381, S("SACADOR_AVALISTA_PREENCHIDO", 30, kNome)},
     });
     return r;
@@ -198,8 +198,8 @@ const Registro& detalheDaycoval102018() {
 
 const Registro& detalheDaycovalV2() {
     static const Registro r = detalheDaycoval102018().com("detalhe v2", {
-        {174, 179, PorRegra(dataDescontoV2, F::Z)},
-        {180, 192, PorRegra(descontoMaisAbatimento, F::Z)},
+        {174, 179, Numero(PorRegra(dataDescontoV2))},
+        {180, 192, Numero(PorRegra(descontoMaisAbatimento))},
     });
     return r;
 }

@@ -78,9 +78,9 @@ const Registro& trailerTotal(const char* nome, Montagem total) {
 
 // ================================================================ BIC (320)
 
-// One character, as the host gives the kind of collection.
+// One position: the kind of collection is a number (blank reads 0).
 QString tipoCobrancaBic(Geracao& g) {
-    return g.texto(u"TIPO_COBRANCA"_s).left(1);
+    return QString::number(g.inteiro(u"TIPO_COBRANCA"_s));
 }
 
 QString carteira09(Geracao& g) {
@@ -150,7 +150,7 @@ const Registro& detalheBic() {
         { 38,  62, S("SEU_NUMERO", 25, EmMaiusculas)},
         { 63,  70, Z("NOSSO_NUMERO", 8, EmMaiusculas)},
         { 71, 107, Brancos()},
-        {108, 108, PorRegra(tipoCobrancaBic, F::S)},
+        {108, 108, Numero(PorRegra(tipoCobrancaBic))},
         {109, 110, Z("CODIGO_INSTRUCAO_COBRANCA")},
         {111, 120, Z("NUMERO_TITULO", 10, EmMaiusculas)},
         {121, 126, Z("DATA_VENCIMENTO")},
@@ -162,7 +162,7 @@ const Registro& detalheBic() {
         {151, 156, Z("DATA_EMISSAO")},
         {157, 158, N("INSTRUCAO_1")},
         {159, 160, N("INSTRUCAO_2")},
-        {161, 173, PorRegra(moraBic, F::Z)},
+        {161, 173, Numero(PorRegra(moraBic))},
         {174, 179, Z("DATA_DESCONTO")},
         {180, 192, Z("VALOR_DESCONTO")},
         {193, 205, Zeros()},
@@ -176,8 +176,8 @@ const Registro& detalheBic() {
         {336, 350, S("CIDADE_CLIENTE", 15, kNome)},
         {351, 352, S("UF_CLIENTE", 2, kNome)},
         {353, 353, PorRegra(codigoMultaBic)},
-        {354, 359, PorRegra(dataMultaBic, F::Z)},
-        {360, 372, PorRegra(percentualMultaBic, F::Z)},
+        {354, 359, Numero(PorRegra(dataMultaBic))},
+        {360, 372, Numero(PorRegra(percentualMultaBic))},
         {373, 391, Brancos()},
         {392, 393, Z("DIAS_PROTESTO")},
         // The currency's code is one digit at the bank: "09" is sent as 9.
@@ -327,11 +327,6 @@ QString sacadorIntercap(Geracao& g) {
                                                          : QString();
 }
 
-// The rate with two decimals and no separator: the field takes digits only.
-QString moraIndusval(Geracao& g) {
-    return QString::number(qRound64(g.numero(u"PORCENTAGEM_MORA_DIARIA"_s) * 100));
-}
-
 QString instrucaoIndusval(Geracao& g) {
     return g.numero(u"VALOR_ABATIMENTO"_s) > 0 ? u"07"_s : u"00"_s;
 }
@@ -434,7 +429,7 @@ const Registro& detalheIndusval() {
         {151, 156, Z("DATA_EMISSAO")},
         {157, 158, PorRegra(instrucaoIndusval)},
         {159, 160, Literal("00")},
-        {161, 173, PorRegra(moraIndusval, F::Z)},
+        {161, 173, Z("PORCENTAGEM_MORA_DIARIA")},
         {174, 179, Literal("000000")},
         {180, 192, Zeros()},
         {206, 218, Z("VALOR_ABATIMENTO")},
@@ -508,11 +503,10 @@ QString cpfSacadorNa(Geracao& g) {
     return comSacador(g) ? g.texto(u"CPF_CNPJ_AVALISTA"_s) : QString();
 }
 QString tipoSacadorCp(Geracao& g) {
-    return comSacador(g) ? CompletaZeros(g.texto(u"TIPO_INSCRICAO_SAC_AVALISTA"_s), 2) : u"  "_s;
+    return comSacador(g) ? g.digitos(u"TIPO_INSCRICAO_SAC_AVALISTA"_s, 2) : u"  "_s;
 }
 QString cpfSacadorCp(Geracao& g) {
-    return comSacador(g) ? CompletaZeros(g.texto(u"CPF_CNPJ_AVALISTA"_s).left(14), 14)
-                         : QString(14, u' ');
+    return comSacador(g) ? g.digitos(u"CPF_CNPJ_AVALISTA"_s, 14) : QString(14, u' ');
 }
 // The bank's "01" is a company's CNPJ, "02" a CPF: the other way round from the ledger.
 QString tipoEmpresaCp(Geracao& g) {
@@ -741,17 +735,20 @@ QString digitoKobold(const QString& numero) {
     return texto(q.bind(u"P_NUMERO"_s, numero).valorUnico());
 }
 
+// The number and its check digit: a number whose digit does not fit is refused by the field,
+// never cut (cut, the digit or the number's own last digit would go). "." is no number.
 QString nossoNumeroKobold(Geracao& g) {
     const QString numero = g.texto(u"NOSSO_NUMERO"_s);
-    if (numero == u"." || numero == u"0") return numero.left(10);
+    if (numero == u"." || numero == u"0") return u"0"_s;
     const QString parametro = g.texto(u"PREFIXO_AGENCIA"_s) +
                               CompletaZeros(g.texto(u"CONTA_CORRENTE"_s), 5) +
                               g.texto(u"CODIGO_CARTEIRA"_s) + numero;
-    return (numero + digitoKobold(parametro)).left(10);
+    return numero + digitoKobold(parametro);
 }
 
+// The host's six-digit line number in five positions: its last five, as the bank asks.
 QString sequenciaDoHost(Geracao& g) {
-    return g.texto(u"SEQUENCIAL_LINHA"_s).mid(1, 5);
+    return g.digitos(u"SEQUENCIAL_LINHA"_s, 5, 5);
 }
 
 const Registro& cabecalhoKobold() {
@@ -795,7 +792,7 @@ const Registro& detalheKobold() {
         {  2,  22, Brancos()},
         { 23,  30, Z("CODIGO_EMPRESA_BANCO", 8)},
         { 31,  62, S("SEU_NUMERO", 32)},
-        { 63,  72, PorRegra(nossoNumeroKobold, F::Z)},
+        { 63,  72, Numero(PorRegra(nossoNumeroKobold))},
         { 73,  76, Literal("0000")},
         { 77, 108, Brancos()},
         {109, 110, Z("CODIGO_INSTRUCAO_COBRANCA")},

@@ -67,11 +67,23 @@ QString SacadorFibra(Geracao& g) {
 }
 
 QString CarteiraFibra(Geracao& g) {
-    return CompletaEspacos(g.texto(u"CARTEIRA_IMPRESSAO"_s).trimmed(), 1);
+    const QString carteira = g.texto(u"CARTEIRA_IMPRESSAO"_s).trimmed();
+    // A wallet of digits is its number ("06" is wallet 6); a letter code ("D") is itself.
+    bool numero = !carteira.isEmpty();
+    for (QChar c : carteira) numero = numero && c >= u'0' && c <= u'9';
+    if (numero) {
+        qsizetype zeros = 0;
+        while (zeros + 1 < carteira.size() && carteira.at(zeros) == u'0') ++zeros;
+        return carteira.mid(zeros);
+    }
+    return CompletaEspacos(carteira, 1);
 }
 
 QString CarteiraUmaPosicao(Geracao& g) {
-    return CarteiraFibra(g).left(1);
+    const QString carteira = CarteiraFibra(g);
+    if (carteira.size() > 1)
+        g.recusaColuna(u"CARTEIRA_IMPRESSAO"_s, u"não cabe"_s, u"uma posição"_s);
+    return carteira;
 }
 
 bool TemNotaFiscal(Geracao& g) {
@@ -117,7 +129,7 @@ const Registro& DetalheFibra() {
     static const Registro r{"detalhe", 400, {
         {  1,   1, Literal("1")},
         {  2,   3, Z("TIPO_INSCRICAO_EMPRESA")},
-        {  4,  17, S("INSCRICAO_EMPRESA")},
+        {  4,  17, Z("INSCRICAO_EMPRESA")},
         { 18,  29, Z("IDENTIFICACAO_EMPRESA_COBRANCA", 12)},
         { 30,  37, Brancos()},
         { 38,  62, S("SEU_NUMERO", 25, EmMaiusculas)},
@@ -249,7 +261,7 @@ const Registro& cabecalhoV5() {
 const Registro& detalheV5() {
     static const Registro r = detalheV4().com("detalhe v5", {
                                                   {2, 3, Z("TIPO_INSCRICAO_SACADOR2")},
-                                                  {4, 17, S("INSCRICAO_EMPRESA_SACADOR")},
+                                                  {4, 17, Z("INSCRICAO_EMPRESA_SACADOR")},
                                                   {18, 37, S("IDENTIFICACAO_EMPRESA_COBRANCA", 20)},
                                                   {63, 73, PorRegra(correspondenteCarteiraD)},
                                                   {74, 86, PorRegra(nossoNumeroForaDaFibra)},

@@ -14,10 +14,6 @@ namespace {
 constexpr unsigned kNome = EmMaiusculas | SemAcentos;
 using F = Montagem::Forma;
 
-QString primeiros(Geracao& g, const QString& coluna, int n) {
-    return g.texto(coluna).left(n);
-}
-
 // Industrial do Brasil -----------------------------------------------------------------------
 
 // The file goes in the company's name ("E") or in its branch's.
@@ -31,14 +27,13 @@ QString tipoRemetenteV2(Geracao& g) {
     if (emNomeDaEmpresa(g))
         return CompletaZeros(g.texto(u"TIPO_INSCRICAO_EMPRESA"_s).trimmed(), 2) == u"02" ? u"04"_s
                                                                                        : u"03"_s;
-    return primeiros(g, u"TIPO_INSCRICAO_AGENCIA"_s, 2);
+    return g.texto(u"TIPO_INSCRICAO_AGENCIA"_s);
 }
 QString tipoRemetenteV3(Geracao& g) {
-    if (emNomeDaEmpresa(g)) return g.texto(u"TIPO_INSCRICAO_EMPRESA"_s);
-    return primeiros(g, u"TIPO_INSCRICAO_AGENCIA"_s, 2);
+    return g.texto(emNomeDaEmpresa(g) ? u"TIPO_INSCRICAO_EMPRESA"_s : u"TIPO_INSCRICAO_AGENCIA"_s);
 }
 QString inscricaoRemetente(Geracao& g) {
-    return primeiros(g, emNomeDaEmpresa(g) ? u"INSCRICAO_EMPRESA"_s : u"INSCRICAO_AGENCIA"_s, 14);
+    return g.texto(emNomeDaEmpresa(g) ? u"INSCRICAO_EMPRESA"_s : u"INSCRICAO_AGENCIA"_s);
 }
 QString aceiteInicial(Geracao& g) {
     return Maiusculas(g.texto(u"ACEITE_COBRANCA"_s).trimmed().left(1)) == u"S" ? u"A"_s : u"N"_s;
@@ -90,8 +85,8 @@ const Registro& detalheIndustrial() {
 const Registro& detalheIndustrialV2() {
     static const Registro r = [] {
         QList<Campo> trocas{
-            {2, 3, PorRegra(tipoRemetenteV2, F::Z)},
-            {4, 17, PorRegra(inscricaoRemetente, F::Z)},
+            {2, 3, Numero(PorRegra(tipoRemetenteV2))},
+            {4, 17, Numero(PorRegra(inscricaoRemetente))},
             {63, 73, PorRegra(NossoNumeroCarteira6)},
             {74, 86, PorRegra(nossoNumeroBradesco13)},
             {140, 142, Z("CODIGO_BANCO", 3)},
@@ -104,7 +99,7 @@ const Registro& detalheIndustrialV2() {
 
 const Registro& detalheIndustrialV3() {
     static const Registro r = detalheIndustrialV2().com("detalhe Industrial do Brasil v3", {
-        {2, 3, PorRegra(tipoRemetenteV3, F::Z)},
+        {2, 3, Numero(PorRegra(tipoRemetenteV3))},
         {111, 120, S("NUMERO_TITULO", 10)},
     });
     return r;
@@ -194,7 +189,7 @@ const Registro& cabecalhoPine() {
 const Registro& detalhePine() {
     static const Registro r = detalheIndustrialV2().com("detalhe Pine", {
         {2, 3, Z("TIPO_INSCRICAO_EMPRESA")},
-        {4, 17, S("INSCRICAO_EMPRESA")},
+        {4, 17, Z("INSCRICAO_EMPRESA")},
         {18, 37, PorRegra(codigoEmpresaPine, F::S)},
         {63, 73, PorRegra(nossoNumeroPine)},
         {74, 86, Brancos()},
@@ -210,13 +205,9 @@ const Gerador& pine() {
 
 // Voiter ----------------------------------------------------------------------------------------
 
-QString carteiraVoiter(Geracao& g) {
-    return g.texto(u"CARTEIRA_IMPRESSAO"_s).left(3);
-}
-
-// Read as a number and written as a whole number of 13 digits.
+// Read as a number and written as a whole number.
 QString moraInteira(Geracao& g) {
-    return CompletaZeros(QString::number(qRound64(g.numero(u"VALOR_MORA_DIARIA"_s))), 13);
+    return QString::number(qRound64(g.numero(u"VALOR_MORA_DIARIA"_s)));
 }
 
 const Registro& cabecalhoVoiter() {
@@ -242,7 +233,7 @@ const Registro& detalheVoiter() {
         { 38,  62, S("SEU_NUMERO", 25)},
         { 63,  70, Z("NOSSO_NUMERO", 8)},
         { 71,  83, Brancos()},
-        { 84,  86, PorRegra(carteiraVoiter, F::S)},
+        { 84,  86, Z("CARTEIRA_IMPRESSAO", 3)},
         { 87, 107, Brancos()},
         {108, 108, S("TIPO_CARTEIRA", 1)},
         {109, 110, Z("CODIGO_INSTRUCAO_COBRANCA")},
@@ -253,9 +244,9 @@ const Registro& detalheVoiter() {
         {148, 149, Z("ESPECIE_BOLETO", 2)},
         {150, 150, PorRegra(AceiteFibra)},
         {151, 156, Z("DATA_EMISSAO")},
-        {157, 158, S("INSTRUCAO_1", 2)},
-        {159, 160, S("INSTRUCAO_2", 2)},
-        {161, 173, PorRegra(moraInteira)},
+        {157, 158, Z("INSTRUCAO_1", 2)},
+        {159, 160, Z("INSTRUCAO_2", 2)},
+        {161, 173, Numero(PorRegra(moraInteira))},
         {174, 179, Z("DATA_DESCONTO")},
         {180, 192, Z("VALOR_DESCONTO")},
         {193, 205, Brancos()},
@@ -268,7 +259,7 @@ const Registro& detalheVoiter() {
         {335, 349, S("CIDADE_CLIENTE", 15, kNome)},
         {350, 351, S("UF_CLIENTE", 2, kNome)},
         {352, 391, Primeiros(40, PorRegra(SacadorFibra, F::S, kNome))},
-        {392, 393, S("DIAS_PROTESTO")},
+        {392, 393, Z("DIAS_PROTESTO")},
         {394, 394, Brancos()},
         {395, 400, Z("SEQUENCIAL_LINHA")},
     }};
@@ -325,7 +316,7 @@ QString abcMulta(Geracao& g) {
     return u"2"_s + zerosUpper(g, u"PORCENTAGEM_MULTA_4C"_s, 13, 13) + u"01  "_s;
 }
 QString abcCarteira(Geracao& g) {
-    return peloItau(g) ? u"A"_s : CarteiraFibra(g).left(1);
+    return peloItau(g) ? u"A"_s : CarteiraUmaPosicao(g);
 }
 QString abcBanco(Geracao& g) {
     return peloItau(g) || colunaBradesco(g) ? g.texto(u"CODIGO_BANCO"_s) : u"246"_s;
@@ -410,10 +401,6 @@ const Gerador& abcV2() {
 
 // Votorantim ------------------------------------------------------------------------------------
 
-QString codigoEmpresaVotorantim(Geracao& g) {
-    return g.texto(u"CODIGO_EMPRESA_BANCO"_s).left(8);
-}
-
 QString protestoVotorantim(Geracao& g) {
     return g.inteiro(u"DIAS_PROTESTO"_s) < 1 ? u"05"_s : u"81"_s;
 }
@@ -434,9 +421,9 @@ const Registro& detalheVotorantim() {
     static const Registro r{"detalhe Votorantim", 400, {
         {  1,   1, Literal("1")},
         {  2,   3, Z("TIPO_INSCRICAO_EMPRESA")},
-        {  4,  17, S("INSCRICAO_EMPRESA")},
+        {  4,  17, Z("INSCRICAO_EMPRESA")},
         { 18,  29, Brancos()},
-        { 30,  37, PorRegra(codigoEmpresaVotorantim, F::S)},
+        { 30,  37, Z("CODIGO_EMPRESA_BANCO", 8)},
         { 38,  62, S("SEU_NUMERO", 25, EmMaiusculas)},
         { 63,  72, Z("NOSSO_NUMERO", 10, EmMaiusculas)},
         { 73,  75, Z("CARTEIRA_IMPRESSAO", 3)},
@@ -498,7 +485,7 @@ const Gerador& votorantim() {
 // The fine rate's whole part, in decimal (2.75 -> 02).
 QString multaInteira(Geracao& g) {
     const qint64 inteira = static_cast<qint64>(g.numero(u"PORCENTAGEM_MULTA"_s));
-    return QString::number(inteira).left(2);
+    return QString::number(inteira);
 }
 QString aceiteNordeste(Geracao& g) {
     return g.texto(u"ACEITE_COBRANCA"_s).trimmed() == u"S" ? u"A"_s : u"B"_s;
@@ -518,7 +505,7 @@ const Registro& detalheNordeste() {
         {  1,   1, Literal("1")},
         {  2,  17, Brancos()},
         { 18,  31, S("IDENTIFICACAO_EMPRESA_COBRANCA", 14)},
-        { 32,  33, PorRegra(multaInteira, F::Z)},
+        { 32,  33, Numero(PorRegra(multaInteira))},
         { 34,  37, Brancos()},
         { 38,  62, S("SEU_NUMERO", 25, EmMaiusculas)},
         { 63,  70, Z("NOSSO_NUMERO", 8)},

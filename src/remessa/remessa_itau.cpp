@@ -19,7 +19,7 @@ QString aceite(Geracao& g) {
 
 // The daily interest as a whole number of cents, rounded.
 QString moraDiaria(Geracao& g) {
-    return CompletaZeros(QString::number(std::llround(g.numero(u"VALOR_MORA_DIARIA"_s))), 13);
+    return QString::number(std::llround(g.numero(u"VALOR_MORA_DIARIA"_s)));
 }
 
 QString sacadorAvalista(Geracao& g) {
@@ -92,7 +92,7 @@ const Registro& DetalheItau() {
         {151, 156, Z("DATA_EMISSAO")},
         {157, 158, Z("INSTRUCAO_1", 2)},
         {159, 160, Z("INSTRUCAO_2", 2)},
-        {161, 173, PorRegra(moraDiaria)},
+        {161, 173, Numero(PorRegra(moraDiaria))},
         {174, 179, Z("DATA_DESCONTO")},
         {180, 192, Z("VALOR_DESCONTO")},
         {193, 205, Literal("0000000000000")},

@@ -18,11 +18,6 @@ Montagem Pagador(const QString& coluna, int n) {
     return S(coluna, n, kNome);
 }
 
-// One position: a two-digit currency code keeps its last digit.
-QString moeda(Geracao& g) {
-    return CompletaZeros(g.texto(u"MOEDA"_s).trimmed(), 1).right(1);
-}
-
 QString aceiteSN(Geracao& g) {
     return g.texto(u"ACEITE_COBRANCA"_s) == u"S" ? u"A"_s : u"N"_s;
 }
@@ -63,7 +58,7 @@ QString especieCitibank(Geracao& g) {
 
 // One position: the collection kind is a number.
 QString tipoCobrancaCitibank(Geracao& g) {
-    return CompletaZeros(QString::number(g.inteiro(u"TIPO_COBRANCA"_s)), 1).right(1);
+    return QString::number(g.inteiro(u"TIPO_COBRANCA"_s));
 }
 
 QString emissaoCitibank(Geracao& g) {
@@ -73,15 +68,13 @@ QString emissaoCitibank(Geracao& g) {
 // HSBC ----------------------------------------------------------------------------------
 
 QString contaHsbc(Geracao& g) {
-    return CompletaZeros(g.texto(u"PREFIXO_AGENCIA"_s).left(4), 4) +
-           CompletaZeros(g.texto(u"CONTA_CORRENTE"_s).left(5), 5) +
+    return g.digitos(u"PREFIXO_AGENCIA"_s, 4) + g.digitos(u"CONTA_CORRENTE"_s, 5) +
            CompletaZeros(g.texto(u"DIGITO_CONTA_CORRENTE"_s).left(2), 2);
 }
 
 QString tipoInscricaoHsbc(Geracao& g) {
     const qint64 tipo = g.inteiro(u"TIPO_INSCRICAO_CLIENTE"_s);
-    return tipo == 1 || tipo == 2 ? CompletaZeros(g.texto(u"TIPO_INSCRICAO_CLIENTE"_s), 2)
-                                  : u"99"_s;
+    return tipo == 1 || tipo == 2 ? g.digitos(u"TIPO_INSCRICAO_CLIENTE"_s, 2) : u"99"_s;
 }
 
 QString sacadorHsbc(Geracao& g) {
@@ -89,8 +82,7 @@ QString sacadorHsbc(Geracao& g) {
 }
 
 QString protestoHsbc(Geracao& g) {
-    return g.inteiro(u"DIAS_PROTESTO"_s) != 0 ? CompletaZeros(g.texto(u"DIAS_PROTESTO"_s), 2)
-                                              : Espacos(2);
+    return g.inteiro(u"DIAS_PROTESTO"_s) != 0 ? g.digitos(u"DIAS_PROTESTO"_s, 2) : Espacos(2);
 }
 
 // Real ----------------------------------------------------------------------------------
@@ -129,7 +121,7 @@ QString bancoRural(Geracao& g) {
 }
 
 QString bancoAgenciaRural(Geracao& g) {
-    return bancoRural(g) + CompletaZeros(g.texto(u"PREFIXO_AGENCIA"_s), 4);
+    return bancoRural(g) + g.digitos(u"PREFIXO_AGENCIA"_s, 4);
 }
 
 // Up to eight characters the number is taken from its start, a longer one from its end.
@@ -138,8 +130,15 @@ QString nossoNumeroRural(Geracao& g) {
     return CompletaZeros(Maiusculas(n.size() < 9 ? n.left(8) : n.right(8)), 8);
 }
 
+// A wallet of digits is its number in one position ("09" is 9); a letter code is kept.
 QString carteiraRural(Geracao& g) {
-    return CompletaEspacos(g.texto(u"CARTEIRA_IMPRESSAO"_s).left(1), 1);
+    const QString carteira = g.texto(u"CARTEIRA_IMPRESSAO"_s).trimmed();
+    bool numero = !carteira.isEmpty();
+    for (QChar c : carteira) numero = numero && c >= u'0' && c <= u'9';
+    if (numero) return g.digitos(u"CARTEIRA_IMPRESSAO"_s, 1);
+    if (carteira.size() > 1)
+        g.recusaColuna(u"CARTEIRA_IMPRESSAO"_s, u"não cabe"_s, u"uma posição"_s);
+    return CompletaEspacos(carteira, 1);
 }
 
 QString emissaoRural(Geracao& g) {
@@ -179,7 +178,7 @@ const Registro& detalheUnibanco() {
     static const Registro r{"detalhe Unibanco", 400, {
         {  1,   1, Literal("1")},
         {  2,   3, Z("TIPO_INSCRICAO_EMPRESA")},
-        {  4,  17, S("INSCRICAO_EMPRESA", 14)},
+        {  4,  17, Z("INSCRICAO_EMPRESA", 14)},
         { 18,  21, Z("PREFIXO_AGENCIA", 4)},
         { 22,  27, Z("CONTA_CORRENTE", 6)},
         { 28,  28, S("DIGITO_CONTA_CORRENTE", 1)},
@@ -259,7 +258,7 @@ const Registro& detalheCitibank() {
     static const Registro r{"detalhe Citibank", 400, {
         {  1,   1, Literal("1")},
         {  2,   3, Z("TIPO_INSCRICAO_EMPRESA")},
-        {  4,  17, S("INSCRICAO_EMPRESA", 14)},
+        {  4,  17, Z("INSCRICAO_EMPRESA", 14)},
         { 18,  37, PorRegra(beneficiarioCitibank)},
         { 38,  62, S("SEU_NUMERO", 25, EmMaiusculas)},
         { 63,  64, PorRegra(especieCitibank)},
@@ -268,7 +267,7 @@ const Registro& detalheCitibank() {
         { 83,  88, Literal("000000")},
         { 89, 101, Literal("0000000000000")},
         {102, 107, Brancos()},
-        {108, 108, PorRegra(tipoCobrancaCitibank)},
+        {108, 108, Numero(PorRegra(tipoCobrancaCitibank))},
         {109, 110, Z("CODIGO_INSTRUCAO_COBRANCA")},
         {111, 120, S("NUMERO_TITULO", 10, EmMaiusculas)},
         {121, 126, Z("DATA_VENCIMENTO")},
@@ -294,7 +293,7 @@ const Registro& detalheCitibank() {
         {335, 349, Pagador("CIDADE_CLIENTE", 15)},
         {350, 351, Pagador("UF_CLIENTE", 2)},
         {352, 393, Brancos()},
-        {394, 394, PorRegra(moeda)},
+        {394, 394, Z("MOEDA", 1)},
         {395, 400, Z("SEQUENCIAL_LINHA")},
     }};
     return r;
@@ -339,7 +338,7 @@ const Registro& detalheHsbc() {
     static const Registro r{"detalhe HSBC", 400, {
         {  1,   1, Literal("1")},
         {  2,   3, Z("TIPO_INSCRICAO_EMPRESA")},
-        {  4,  17, S("INSCRICAO_EMPRESA", 14)},
+        {  4,  17, Z("INSCRICAO_EMPRESA", 14)},
         { 18,  18, Literal("0")},
         { 19,  22, Z("PREFIXO_AGENCIA", 4)},
         { 23,  24, Literal("55")},
@@ -377,7 +376,7 @@ const Registro& detalheHsbc() {
         {352, 390, PorRegra(sacadorHsbc, F::S, kNome)},
         {391, 391, Brancos()},
         {392, 393, PorRegra(protestoHsbc)},
-        {394, 394, PorRegra(moeda)},
+        {394, 394, Z("MOEDA", 1)},
         {395, 400, Z("SEQUENCIAL_LINHA")},
     }};
     return r;
@@ -548,7 +547,7 @@ const Registro& detalheRural() {
         {180, 192, Z("VALOR_DESCONTO")},
         {193, 205, Literal("0000000000000")},
         {206, 218, Z("VALOR_ABATIMENTO")},
-        {219, 220, S("TIPO_INSCRICAO_CLIENTE", 2)},
+        {219, 220, Z("TIPO_INSCRICAO_CLIENTE", 2)},
         {221, 234, Z("CPF_CNPJ_CLIENTE")},
         {235, 274, S("RAZAO_SOCIAL_CLIENTE", 40, kNome)},
         {275, 314, S("ENDERECO_CLIENTE", 40, kNome)},

@@ -20,7 +20,7 @@ QString aceite(Geracao& g) {
 }
 
 QString moraEmCentavos(Geracao& g) {
-    return CompletaZeros(QString::number(std::llround(g.numero(u"VALOR_MORA_DIARIA"_s) * 100)), 13);
+    return QString::number(std::llround(g.numero(u"VALOR_MORA_DIARIA"_s) * 100));
 }
 
 // The title's own key, where the return reads it back to find the title.
@@ -119,7 +119,7 @@ const Registro& cabecalhoCruzeiro() {
 // number of reais.
 const Registro& detalheCruzeiro() {
     static const Registro r = detalheProsper().com("detalhe Cruzeiro do Sul", {
-        {  4,  17, S("INSCRICAO_EMPRESA")},
+        {  4,  17, Z("INSCRICAO_EMPRESA")},
         { 38,  62, A("SEU_NUMERO", EmMaiusculas)},
         { 63,  74, Z("NOSSO_NUMERO", 12)},
         { 83,  85, Literal("237")},
@@ -130,7 +130,7 @@ const Registro& detalheCruzeiro() {
         {150, 150, PorRegra(aceite)},
         {157, 158, Z("INSTRUCAO_1", 2)},
         {159, 160, Z("INSTRUCAO_2", 2)},
-        {161, 173, PorRegra(moraEmCentavos)},
+        {161, 173, Numero(PorRegra(moraEmCentavos))},
         {180, 192, Z("VALOR_DESCONTO")},
         {206, 218, Z("VALOR_ABATIMENTO")},
         {352, 381, PorRegra(sacadorAvalista, F::S, kNome)},

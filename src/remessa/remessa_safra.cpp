@@ -203,7 +203,7 @@ const Registro& detalheSafra() {
     static const Registro r{"detalhe", 400, {
         {  1,   1, Literal("1")},
         {  2,   3, Z("TIPO_INSCRICAO_EMPRESA")},
-        {  4,  17, S("INSCRICAO_EMPRESA")},
+        {  4,  17, Z("INSCRICAO_EMPRESA")},
         { 18,  31, Z("IDENTIFICACAO_EMPRESA_COBRANCA", 14)},
         { 32,  37, Brancos()},
         { 38,  62, S("SEU_NUMERO", 25, EmMaiusculas)},
@@ -225,7 +225,7 @@ const Registro& detalheSafra() {
         {151, 156, Z("DATA_EMISSAO")},
         {157, 158, Literal("01")},
         {159, 160, PorRegra(segundaInstrucao)},
-        {161, 173, PorRegra(juros, F::Z)},
+        {161, 173, Numero(PorRegra(juros))},
         {174, 179, Z("DATA_DESCONTO")},
         {180, 192, Z("VALOR_DESCONTO")},
         {193, 205, Zeros()},
@@ -270,9 +270,9 @@ const Registro& cabecalhoSafraV1() {
 const Registro& detalheSafraV1() {
     static const Registro r = detalheSafra().com("detalhe v1", {
         {157, 158, PorRegra(primeiraInstrucaoV1)},
-        {161, 173, PorRegra(jurosV1, F::Z)},
-        {174, 179, PorRegra(dataDescontoV1, F::Z)},
-        {180, 192, PorRegra(descontoV1, F::Z)},
+        {161, 173, Numero(PorRegra(jurosV1))},
+        {174, 179, Numero(PorRegra(dataDescontoV1))},
+        {180, 192, Numero(PorRegra(descontoV1))},
         {193, 218, Zeros()},
         {382, 388, Brancos()},
         {389, 391, Z("CODIGO_BANCO")},
@@ -290,10 +290,10 @@ const Registro& trailerSafraV1() {
 
 const Registro& detalheSafraV2() {
     static const Registro r = detalheSafraV1().com("detalhe v2", {
-        {174, 179, PorRegra(dataDescontoV2, F::Z)},
-        {180, 192, PorRegra(descontoV2, F::Z)},
+        {174, 179, Numero(PorRegra(dataDescontoV2))},
+        {180, 192, Numero(PorRegra(descontoV2))},
         {193, 205, Zeros()},
-        {206, 218, PorRegra(abatimentoV2, F::Z)},
+        {206, 218, Numero(PorRegra(abatimentoV2))},
         {392, 394, numeroRemessa()},
         {395, 400, PorRegra(sequencia)},
     });
@@ -310,7 +310,7 @@ const Registro& abatimentoSafra() {
         { 27,  41, Zeros()},
         { 42,  49, Zeros()},
         { 50,  86, Brancos()},
-        { 87, 101, PorRegra(abatimentoRegistro, F::Z)},
+        { 87, 101, Numero(PorRegra(abatimentoRegistro))},
         {102, 391, Brancos()},
         {392, 394, numeroRemessa()},
         {395, 400, PorRegra(sequencia)},
@@ -329,8 +329,8 @@ const Registro& detalheSafraV3() {
     static const Registro r = detalheSafraV2().com("detalhe v3", {
         {157, 158, PorRegra(primeiraInstrucaoV3)},
         {159, 160, PorRegra(segundaInstrucaoV3)},
-        {161, 173, PorRegra(jurosV3, F::Z)},
-        {206, 218, PorRegra(abatimentoV3, F::Z)},
+        {161, 173, Numero(PorRegra(jurosV3))},
+        {206, 218, Numero(PorRegra(abatimentoV3))},
     });
     return r;
 }

@@ -110,7 +110,7 @@ const Registro& detalheSantander() {
         { 18,  29, Z("IDENTIFICACAO_EMPRESA_COBRANCA", 12)},
         { 30,  37, PorRegra(contaOitoPosicoes)},
         { 38,  62, S("SEU_NUMERO", 25, EmMaiusculas)},
-        { 63,  70, PorRegra(nossoNumeroInteiro, F::Z)},
+        { 63,  70, Numero(PorRegra(nossoNumeroInteiro))},
         { 71,  76, Literal("000000")},
         { 77,  77, Brancos()},
         { 78,  78, PorRegra(flagMulta)},
@@ -185,7 +185,7 @@ const Registro& cabecalhoBanespa() {
 
 const Registro& detalheBanespa() {
     static const Registro r = detalheSantander().com("detalhe Banespa", {
-        {  4,  17, S("INSCRICAO_EMPRESA")},
+        {  4,  17, Z("INSCRICAO_EMPRESA")},
         { 18,  37, Z("IDENTIFICACAO_EMPRESA_COBRANCA", 20)},
         { 63,  70, Z("NOSSO_NUMERO", 8)},
         {143, 147, Literal("00000")},

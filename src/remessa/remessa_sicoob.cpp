@@ -33,14 +33,6 @@ QString nomeBeneficiario(Geracao& g) {
     return g.texto(beneficiarioEAvalista(g) ? u"SACADOR_AVALISTA"_s : u"NOME_EMPRESA"_s).left(30);
 }
 
-QString tipoInscricaoBeneficiario240(Geracao& g) {
-    return CompletaZeros(tipoInscricaoBeneficiario(g).mid(1, 1), 1);
-}
-
-QString tipoInscricaoBeneficiario400(Geracao& g) {
-    return CompletaZeros(tipoInscricaoBeneficiario(g).left(2), 2);
-}
-
 QString blocoArquivo(Geracao& g) {
     return AgenciaConta240(g) + u'0';
 }
@@ -49,19 +41,15 @@ QString blocoLote(Geracao& g) {
     return AgenciaConta240(g) + u' ';
 }
 
-// One position: a wallet given with a leading zero ("01") is still wallet 1.
-QString carteira240(Geracao& g) {
-    return CompletaZeros(g.texto(u"CARTEIRA_IMPRESSAO"_s).trimmed(), 1).right(1);
-}
-
 QString dataJuros(Geracao& g) {
-    return g.numero(u"PORCENTAGEM_MORA_MES"_s) > 0 ? CompletaZeros(g.texto(u"DATA_MULTA_240"_s), 8)
-                                                   : u"00000000"_s;
+    return g.digitos(u"PORCENTAGEM_MORA_MES"_s, 15).toLongLong() > 0
+               ? CompletaZeros(g.texto(u"DATA_MULTA_240"_s), 8)
+               : u"00000000"_s;
 }
 
 QString protesto(Geracao& g) {
-    const qint64 dias = g.inteiro(u"DIAS_PROTESTO"_s);
-    return (dias > 0 ? u"2"_s : u"3"_s) + CompletaZeros(g.texto(u"DIAS_PROTESTO"_s), 2).right(2);
+    const QString dias = g.digitos(u"DIAS_PROTESTO"_s, 2);
+    return (dias.toInt() > 0 ? u"2"_s : u"3"_s) + dias;
 }
 
 QString nossoNumeroCorrespondente(Geracao& g) {
@@ -88,25 +76,18 @@ QString nomeAvalista(Geracao& g) {
                                                          : QString();
 }
 
-QString carteira400(Geracao& g) {
-    return CompletaZeros(g.texto(u"CARTEIRA_IMPRESSAO"_s).trimmed(), 2).right(2);
-}
-
-// A rate as a whole number of ten-thousandths of a percent, six digits.
-QString taxa(double valor) {
-    return CompletaZeros(QString::number(std::llround(valor * 10000)), 6).right(6);
-}
-
+// The month's rate (30 days) in ten-thousandths of a percent: the daily hundredths × 3000.
 QString moraMes(Geracao& g) {
-    return taxa(g.numero(u"PORCENTAGEM_MORA_DIARIA"_s) * 30);
+    const qint64 diaria = g.digitos(u"PORCENTAGEM_MORA_DIARIA"_s, 13).toLongLong();
+    if (diaria > 333)
+        g.recusaColuna(u"PORCENTAGEM_MORA_DIARIA"_s, u"não cabe"_s,
+                       u"até 0333 (3,33 % ao dia), a taxa ao mês tem 6 dígitos"_s, 161, 166);
+    return QString::number(diaria * 3000);
 }
 
+// In ten-thousandths of a percent; a rate too large or negative is refused by the field.
 QString percentualMulta(Geracao& g) {
-    return taxa(g.numero(u"PORCENTAGEM_MULTA"_s));
-}
-
-QString moeda(Geracao& g) {
-    return CompletaZeros(g.texto(u"MOEDA"_s), 1).right(1);
+    return QString::number(std::llround(g.numero(u"PORCENTAGEM_MULTA"_s) * 10000));
 }
 
 QString mensagemTrailer(Geracao& g) {
@@ -120,8 +101,8 @@ QString mensagemTrailer(Geracao& g) {
 const Registro& cabecalhoArquivo240() {
     static const Registro r = Cnab240Sicoob().cabecalhoArquivo->com("cabeçalho de arquivo", {
         {  1,   3, Literal("756")},
-        { 18,  18, PorRegra(tipoInscricaoBeneficiario240)},
-        { 19,  32, PorRegra(inscricaoBeneficiario, F::Z)},
+        { 18,  18, Numero(PorRegra(tipoInscricaoBeneficiario))},
+        { 19,  32, Numero(PorRegra(inscricaoBeneficiario))},
         { 53,  72, PorRegra(blocoArquivo)},
         { 73, 102, PorRegra(nomeBeneficiario, F::S, kNome)},
         {103, 132, LiteralA("SICOOB")},
@@ -135,8 +116,8 @@ const Registro& cabecalhoLote240() {
     static const Registro r = Cnab240Sicoob().cabecalhoLote->com("cabeçalho de lote", {
         {  1,   3, Literal("756")},
         { 14,  16, Literal("040")},
-        { 18,  18, PorRegra(tipoInscricaoBeneficiario240)},
-        { 19,  33, PorRegra(inscricaoBeneficiario, F::Z)},
+        { 18,  18, Numero(PorRegra(tipoInscricaoBeneficiario))},
+        { 19,  33, Numero(PorRegra(inscricaoBeneficiario))},
         { 54,  73, PorRegra(blocoLote)},
         { 74, 103, PorRegra(nomeBeneficiario, F::S, kNome)},
     });
@@ -147,7 +128,7 @@ const Registro& segmentoP() {
     static const Registro r = Cnab240Sicoob().segmentoP->com("segmento P", {
         {  1,   3, Literal("756")},
         { 18,  37, PorRegra(blocoLote)},
-        { 58,  58, PorRegra(carteira240)},
+        { 58,  58, Z("CARTEIRA_IMPRESSAO", 1)},
         {119, 126, PorRegra(dataJuros)},
         {221, 223, PorRegra(protesto)},
     });
@@ -211,8 +192,8 @@ const Registro& cabecalho400() {
 const Registro& detalhe400() {
     static const Registro r{"detalhe 400", 400, {
         {  1,   1, Literal("1")},
-        {  2,   3, PorRegra(tipoInscricaoBeneficiario400)},
-        {  4,  17, PorRegra(inscricaoBeneficiario, F::Z)},
+        {  2,   3, Numero(PorRegra(tipoInscricaoBeneficiario))},
+        {  4,  17, Numero(PorRegra(inscricaoBeneficiario))},
         { 18,  21, Z("PREFIXO_AGENCIA", 4)},
         { 22,  22, S("DIGITO_AGENCIA", 1, EmMaiusculas)},
         { 23,  30, Z("CONTA_CORRENTE", 8)},
@@ -232,7 +213,7 @@ const Registro& detalhe400() {
         { 96, 101, Literal("000000")},
         {102, 105, Brancos()},
         {106, 106, Literal("2")},
-        {107, 108, PorRegra(carteira400)},
+        {107, 108, Z("CARTEIRA_IMPRESSAO", 2)},
         {109, 110, Z("CODIGO_INSTRUCAO_COBRANCA")},
         {111, 120, S("NUMERO_TITULO", 10, EmMaiusculas)},
         {121, 126, Z("DATA_VENCIMENTO")},
@@ -245,12 +226,12 @@ const Registro& detalhe400() {
         {151, 156, Z("DATA_EMISSAO")},
         {157, 158, Z("INSTRUCAO_1")},
         {159, 160, Z("INSTRUCAO_2")},
-        {161, 166, PorRegra(moraMes)},
-        {167, 172, PorRegra(percentualMulta)},
+        {161, 166, Numero(PorRegra(moraMes))},
+        {167, 172, Numero(PorRegra(percentualMulta))},
         {173, 173, Brancos()},
         {174, 179, Z("DATA_DESCONTO")},
         {180, 192, Z("VALOR_DESCONTO")},
-        {193, 193, PorRegra(moeda)},
+        {193, 193, Z("MOEDA", 1)},
         {194, 205, Zeros()},
         {206, 218, Z("VALOR_ABATIMENTO")},
         {219, 220, Z("TIPO_INSCRICAO_CLIENTE")},

@@ -87,8 +87,7 @@ QString inscricaoV2(Geracao& g) {
 
 QString multa(Geracao& g) {
     if (g.numero(u"PORCENTAGEM_MULTA"_s) <= 0) return u"0000000000000000  "_s;
-    return u"2"_s + CompletaZeros(Maiusculas(g.texto(u"PORCENTAGEM_MULTA_4C"_s).left(13)), 13) +
-           u"01  "_s;
+    return u"2"_s + g.digitos(u"PORCENTAGEM_MULTA_4C"_s, 13) + u"01  "_s;
 }
 
 QString logradouroSacador(Geracao& g) {
@@ -130,8 +129,8 @@ const Registro& cabecalhoSofisa() {
 const Registro& detalheSofisa() {
     static const Registro r{"detalhe", 400, {
         {  1,   1, Literal("1")},
-        {  2,   3, PorRegra(tipoInscricao, F::Z)},
-        {  4,  17, S("INSCRICAO_EMPRESA")},
+        {  2,   3, Numero(PorRegra(tipoInscricao))},
+        {  4,  17, Z("INSCRICAO_EMPRESA")},
         { 18,  37, S("IDENTIFICACAO_EMPRESA_COBRANCA", 20)},
         { 38,  62, S("SEU_NUMERO", 25, EmMaiusculas)},
         { 63,  70, PorRegra(correspondente8)},
@@ -209,7 +208,7 @@ const Registro& detalheSofisaV2Sacador444() {
 
 const Registro& detalheSofisaV2() {
     static const Registro r = detalheSofisaV2Sacador().com("detalhe v2", {
-        {  4,  17, PorRegra(inscricaoV2, F::S)},
+        {  4,  17, Numero(PorRegra(inscricaoV2))},
     });
     return r;
 }
@@ -224,7 +223,7 @@ const Registro& avalistaSofisa() {
         {  1,   1, Literal("5")},
         {  2, 121, Brancos()},
         {122, 123, Z("TIPO_INSCRICAO_SAC_AVALISTA637")},
-        {124, 137, S("CPF_CNPJ_AVALISTA")},
+        {124, 137, Z("CPF_CNPJ_AVALISTA")},
         {138, 177, PorRegra(logradouroSacador)},
         {178, 189, PorRegra(bairroSacador)},
         {190, 197, Z("CEP_SACADOR")},

@@ -42,8 +42,8 @@ QVariantMap linhaBase() {
         {"VALOR", "0000000125000"},
         {"ACEITE_COBRANCA", "s"},
         {"DATA_EMISSAO_240", "02062025"},
-        {"PORCENTAGEM_MORA_DIARIA", "0,033"},
-        {"PORCENTAGEM_MORA_MES", "000000000000099"},
+        {"PORCENTAGEM_MORA_DIARIA", "0003"},
+        {"PORCENTAGEM_MORA_MES", "000000000000090"},
         {"VALOR_MORA_DIARIA", "0000000000042"},
         {"VALOR_DESCONTO", "0000000000100"},
         {"DATA_DESCONTO_240", "25062025"},
@@ -150,7 +150,7 @@ QByteArray segmentoPGeral(const Titulo& t) {
     return inicio(t, 0, 'P') + kBloco +                                        // 1-37
            t.nossoNumero + "5" + "0" + " " + t.emissor + t.documento +           // 38-77
            "02072025" + "000000000125000" + "00000" + " " + "02" + "A" +          // 78-109
-           "02062025" + t.mora + "02072025" + "000000000000099" +                 // 110-141
+           "02062025" + t.mora + "02072025" + "000000000000090" +                 // 110-141
            t.desconto.left(1) + "25062025" + t.desconto.mid(1) +                  // 142-165
            rep('0', 15) + rep('0', 15) + t.seuNumero + t.protesto +               // 166-223
            "0" + "   " + "09" + rep('0', 10) + " ";                              // 224-240
@@ -397,7 +397,7 @@ TEST_F(Cnab240, SicoobCnab240) {
     EXPECT_EQ(trecho(r[2], 118, 141),
               "2"
               "03072025"
-              "000000000000099");
+              "000000000000090");
     EXPECT_EQ(trecho(r[2], 221, 223), "205");
     EXPECT_EQ(trecho(r[5], 221, 223), "300");
     // Q: no correspondent number gives blanks.
@@ -455,7 +455,7 @@ TEST_F(Cnab240, SicoobCnab400) {
         "A" + "   " + "019" + "0" + "00000" + "0" + "000000" + "    " + "2" +      // 82-106
         "05" + "01" + "NF1001-01 " + "020725" + "0000000125000" +                  // 107-139
         "756" + "3381" + "X" + "01" + "1" + "020625" + "01" + "01" +               // 140-160
-        "009900" + "020000" + " " + "250625" + "0000000000100" + "9" +             // 161-193
+        "009000" + "020000" + " " + "250625" + "0000000000100" + "9" +             // 161-193
         rep('0', 12) + "0000000000000" + "02" + "12345678000195" +                 // 194-234
         "COMERCIO DE PECAS SAO JOAO LTDA" + rep(' ', 9) +                          // 235-274
         "RUA TIRADENTES, 1500" + rep(' ', 17) + "CENTRO" + rep(' ', 9) +           // 275-326

@@ -377,7 +377,7 @@ TEST_F(Fibra, Voiter) {
         {161, "0000000000043"}, {174, "000000"}, {180, "0000000000000"},
         {206, "0000000000150"}, {219, "02"}, {221, "12345678000195"},
         {235, "COMERCIO DE PECAS SAO JOAO LTDA"}, {275, "RUA TIRADENTES, 1500"},
-        {327, "01310100"}, {335, "SAO PAULO"}, {350, "SP"}, {392, "5"}, {395, "000002"}});
+        {327, "01310100"}, {335, "SAO PAULO"}, {350, "SP"}, {392, "05"}, {395, "000002"}});
     // clang-format on
     EXPECT_EQ(r[1], detalhe);
     EXPECT_EQ(r[2], "9" + rep(' ', 393) + "000003");
@@ -465,7 +465,7 @@ TEST_F(Fibra, VotorantimNordesteERendimento) {
         {"votorantim cabeçalho fim", ex_gera_remessa_cobranca_votorantim, {}, 0, 106, 400,
          rep(' ', 284) + "CL001" + "000001"},
         {"votorantim início", ex_gera_remessa_cobranca_votorantim, {}, 1, 1, 127,
-         "1" "02" "11222333000181" + rep(' ', 12) + "4567890 " + "0000000400000000000003001" +
+         "1" "02" "11222333000181" + rep(' ', 12) + "04567890" + "0000000400000000000003001" +
              "1234567890" "006" "01" "nf1001-01 " "020725" "0000000125000" "655" "00001" "01" "S"
              "020625" "05" "81"},
         {"votorantim sem protesto", ex_gera_remessa_cobranca_votorantim, {{"DIAS_PROTESTO", "0"}},

@@ -201,7 +201,9 @@ TEST_F(Legados, Hsbc) {
 }
 
 TEST_F(Legados, RuralLeEmpresaEBancoDosConjuntosDoBanco) {
-    const auto r = gera(ex_gera_remessa_cobranca_rural, {linhaBase()});
+    // The wallet is one position: a longer one is refused, never cut to its first digit.
+    const auto r =
+        gera(ex_gera_remessa_cobranca_rural, {com(linhaBase(), {{"CARTEIRA_IMPRESSAO", "1"}})});
     ASSERT_EQ(r.size(), 3);
     // No remittance date in the header.
     EXPECT_EQ(r[0], QByteArray() + "09REMESSA01COBRANCA" + rep(' ', 7) + "00000001122334" +
@@ -213,7 +215,7 @@ TEST_F(Legados, RuralLeEmpresaEBancoDosConjuntosDoBanco) {
                    {108, 160, "1" + QByteArray("01") + "NF1001-01 " + "070725" +
                                   "0000000125000" + "453" + "0350" + " " + "01" + "B" +
                                   "060625" + "0000"},
-                   {219, 234, "2 " + QByteArray("12345678000195")},
+                   {219, 234, "02" + QByteArray("12345678000195")},
                    {235, 400, kPagador40 + "RUA TIRADENTES, 1500" + rep(' ', 20) + rep(' ', 12) +
                                   "01310100" + "SAO PAULO      " + "SP" + "1" + rep(' ', 42) +
                                   "000002"}});
@@ -226,6 +228,7 @@ TEST_F(Legados, RuralLeEmpresaEBancoDosConjuntosDoBanco) {
         SCOPED_TRACE(c.nossoNumero);
         const auto x = gera(ex_gera_remessa_cobranca_rural,
                             {com(linhaBase(), {{"NOSSO_NUMERO", c.nossoNumero},
+                                               {"CARTEIRA_IMPRESSAO", "1"},
                                                {"ACEITE_COBRANCA", "S"},
                                                {"IMPRIME_BOLETO", "0"}})});
         ASSERT_EQ(x.size(), 3);

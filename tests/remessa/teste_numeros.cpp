@@ -109,6 +109,65 @@ TEST(Numeros, NumerosDeTextoNuncaViramOutroNumero) {
                {{"VALOR", "1000"}, {"VALOR_DESCONTO", "1500"}, {"TIPO_COBRANCA", "2"},
                 {"POSSUE_APENAS_INST_ABATIMENTO", "0"}},
                "127-139"),
+        // The daily interest percentage: digits with two implied decimals ("0010" is 0,10 %),
+        // the same number to every layout that reads it.
+        grava("indusval", {{"PORCENTAGEM_MORA_DIARIA", "0010"}}, 161, 173, "0000000000010"),
+        grava("indusval", {{"PORCENTAGEM_MORA_DIARIA", " 33"}}, 161, 173, "0000000000033"),
+        recusa("indusval", {{"PORCENTAGEM_MORA_DIARIA", "0,033"}}, "PORCENTAGEM_MORA_DIARIA"),
+        // Sicoob: the month's rate in ten-thousandths of a percent, 0,03 % x 30 = 0,9000 %.
+        grava("sicoob", {{"PORCENTAGEM_MORA_DIARIA", "0003"}}, 161, 166, "009000"),
+        grava("sicoob", {{"PORCENTAGEM_MORA_DIARIA", "0333"}}, 161, 166, "999000"),
+        grava("sicoob", {{"PORCENTAGEM_MORA_DIARIA", ""}}, 161, 166, "000000"),
+        recusa("sicoob", {{"PORCENTAGEM_MORA_DIARIA", "0334"}}, "PORCENTAGEM_MORA_DIARIA"),
+        recusa("sicoob", {{"PORCENTAGEM_MORA_DIARIA", "0,033"}}, "PORCENTAGEM_MORA_DIARIA"),
+        // CNAB 240 segment P (record 3): interest code "2" for any rate above zero.
+        grava("cnab240", {{"PORCENTAGEM_MORA_DIARIA", "0001"}}, 118, 118, "2", 2),
+        grava("cnab240", {{"PORCENTAGEM_MORA_DIARIA", "0000"}}, 118, 118, "0", 2),
+        grava("cnab240", {{"PORCENTAGEM_MORA_MES", "0090"}}, 127, 141, "000000000000090", 2),
+        recusa("cnab240", {{"PORCENTAGEM_MORA_DIARIA", "0,10"}}, "PORCENTAGEM_MORA_DIARIA"),
+        recusa("cnab240", {{"PORCENTAGEM_MORA_MES", "0,99"}}, "PORCENTAGEM_MORA_MES"),
+        // One-position fields take the value; letter wallets stay letters.
+        grava("fibra", {{"CARTEIRA_IMPRESSAO", "09"}}, 108, 108, "9"),
+        grava("fibra", {{"CARTEIRA_IMPRESSAO", "D"}}, 108, 108, "D"),
+        recusa("fibra", {{"CARTEIRA_IMPRESSAO", "12"}}, "CARTEIRA_IMPRESSAO"),
+        grava("sicoob", {{"MOEDA", "09"}}, 193, 193, "9"),
+        recusa("sicoob", {{"MOEDA", "10"}}, "MOEDA"),
+        grava("citibank", {{"MOEDA", "09"}}, 394, 394, "9"),
+        recusa("hsbc", {{"MOEDA", "10"}}, "MOEDA"),
+        grava("rural", {{"CARTEIRA_IMPRESSAO", "09"}}, 108, 108, "9"),
+        recusa("bic", {{"TIPO_COBRANCA", "10"}}, "108-108"),
+        recusa("citibank", {{"TIPO_COBRANCA", "12"}}, "108-108"),
+        grava("cnab240", {{"TIPO_INSCRICAO_EMPRESA", "2"}}, 18, 18, "2", 0),
+        // Wallets and protest days too long for their field are refused, short ones zero-filled.
+        grava("sicoob", {{"CARTEIRA_IMPRESSAO", "1"}}, 107, 108, "01"),
+        recusa("sicoob", {{"CARTEIRA_IMPRESSAO", "123"}}, "CARTEIRA_IMPRESSAO"),
+        grava("voiter", {{"CARTEIRA_IMPRESSAO", "9"}}, 84, 86, "009"),
+        recusa("voiter", {{"CARTEIRA_IMPRESSAO", "1090"}}, "CARTEIRA_IMPRESSAO"),
+        recusa("cnab240", {{"DIAS_PROTESTO", "123"}}, "DIAS_PROTESTO"),
+        // Numbers the layouts padded with blanks are zero-filled: never a blank in a number.
+        grava("voiter", {{"INSTRUCAO_1", "6"}}, 157, 158, "06"),
+        grava("voiter", {{"DIAS_PROTESTO", "5"}}, 392, 393, "05"),
+        grava("brasil", {{"TIPO_INSCRICAO_CLIENTE", "2"}}, 219, 220, "02"),
+        grava("fibra", {{"INSCRICAO_EMPRESA", "12345678901"}}, 4, 17, "00012345678901"),
+        grava("votorantim", {{"CODIGO_EMPRESA_BANCO", "0123456"}}, 30, 37, "00123456"),
+        recusa("votorantim", {{"CODIGO_EMPRESA_BANCO", "123456789"}}, "CODIGO_EMPRESA_BANCO"),
+        grava("rural", {{"TIPO_INSCRICAO_CLIENTE", "2"}, {"CARTEIRA_IMPRESSAO", "1"}}, 219, 220,
+              "02"),
+        // Kobold: the number with its check digit is refused when it outgrows the field (cut,
+        // the digit would go); "." is no number.
+        recusa("kobold", {{"NOSSO_NUMERO", "1234567890"}}, "063-072"),
+        grava("kobold", {{"NOSSO_NUMERO", "."}}, 63, 72, "0000000000"),
+        // Blanks around the numbers of industrial_brasilv3's 157-192 never reach the file.
+        grava("industrial_brasilv3", {{"INSTRUCAO_1", " 6"}}, 157, 158, "06"),
+        grava("industrial_brasilv3", {{"VALOR_MORA_DIARIA", "42 "}}, 161, 173, "0000000000042"),
+        grava("industrial_brasilv3", {{"VALOR_DESCONTO", " 1500"}}, 180, 192, "0000000001500"),
+        // An amount the bank takes without its first digit is the amount, not its characters.
+        grava("banestes", {{"VALOR_MORA_DIARIA", "42"}}, 162, 173, "000000000042"),
+        grava("paulista", {{"VALOR_MORA_DIARIA", "42"}}, 161, 173, "0000000000042"),
+        recusa("banestes", {{"VALOR_MORA_DIARIA", "1234567890123"}}, "VALOR_MORA_DIARIA"),
+        // A fine rate too large for its field is refused, never written as another one.
+        recusa("sicoob", {{"PORCENTAGEM_MULTA", "100"}}, "167-172"),
+        recusa("banconordeste", {{"PORCENTAGEM_MULTA", "100"}}, "032-033"),
         // The legacy layouts' own columns.
         grava("real", {{"AGENCIA", "03381"}}, 19, 22, "3381"),
         recusa("real", {{"VALOR_TOTAL", "12,50"}}, "VALOR_TOTAL"),
@@ -180,4 +239,29 @@ TEST(Numeros, OcorrenciaComBrancoEhORegistro) {
     EXPECT_EQ(arquivos[1], arquivos[0]);
     // A write-off has no fine record: the registration's file is one record longer.
     EXPECT_EQ(arquivos[0].size(), arquivos[2].size() + 1);
+}
+
+// A percentage that is not in the vocabulary's digits is refused, by the titles check and by
+// the generator, with words that say the format.
+TEST(Numeros, PorcentagemDeMoraDizOFormato) {
+    const QString forma = QStringLiteral("dígitos com duas casas implícitas, 0010 para 0,10 %");
+    QVariantMap linha = linhaValida();
+    linha["PORCENTAGEM_MORA_DIARIA"] = "0,033";
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("remessa.rem");
+    auto p = teste::pedido({linha}, arquivo);
+    const QString conferencia = ConfereTitulos(p.qryRemessaCNAB400);
+    EXPECT_TRUE(conferencia.contains(forma)) << conferencia.toStdString();
+    EXPECT_TRUE(conferencia.contains(QStringLiteral("PORCENTAGEM_MORA_DIARIA")));
+    EXPECT_TRUE(conferencia.contains(QStringLiteral("linha 1")));
+
+    RoteiroMensagens roteiro;
+    auto gera = reinterpret_cast<FnGeraRemessa>(
+        dlsym(RTLD_DEFAULT, (std::string(kPrefixoGerador) + "indusval").c_str()));
+    ASSERT_NE(gera, nullptr);
+    gera(p);
+    ASSERT_EQ(roteiro.caixas().size(), 1);
+    EXPECT_TRUE(roteiro.caixas().first().texto.contains(forma))
+        << roteiro.caixas().first().texto.toStdString();
+    EXPECT_EQ(QFileInfo(arquivo).size(), 0);
 }

@@ -186,7 +186,7 @@ TEST_F(Versoes, PosicoesEmQueAsVersoesDiferem) {
         {"código de 20 V2.0", santanderV2, nada, 1, 18, 37, "00000043210001234567"},
         {"código de 20 Banespa", banespa, nada, 1, 18, 37, "00000043210001234567"},
         {"inscrição zerada", santander, {{"INSCRICAO_EMPRESA", "123"}}, 1, 4, 17, "00000000000123"},
-        {"inscrição Banespa", banespa, {{"INSCRICAO_EMPRESA", "123"}}, 1, 4, 17, "123           "},
+        {"inscrição Banespa", banespa, {{"INSCRICAO_EMPRESA", "123"}}, 1, 4, 17, "00000000000123"},
         {"agência sem boleto", santander, {{"IMPRIME_BOLETO", "0"}}, 1, 143, 147, "00000"},
         {"agência Banespa", banespa, nada, 1, 143, 147, "00000"},
         {"cabeçalho Santander", santander, nada, 0, 101, 116, rep('0', 16)},
