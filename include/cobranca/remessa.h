@@ -3,7 +3,7 @@
 //       dlsym(biblioteca, "ex_gera_remessa_cobranca_bradesco"));
 //   gera(pedido);
 // Header-only on purpose: nothing here needs a symbol of the library. A generator reads the
-// request and moves the cursors of its datasets; it changes nothing else.
+// request and moves the cursors of its datasets; it changes nothing else but `avisos`.
 #pragma once
 
 #include <QDate>
@@ -174,11 +174,19 @@ struct TF_ArquivoRemessaDetalhe {
     // Told now and then how many rows are written, out of how many (-1 while a dataset read
     // from a source is not yet at its end); may stay empty.
     std::function<void(qsizetype feitos, qsizetype total)> progresso;
+    // Set by a host with nobody to click: a remittance refused for a row (a value that does not
+    // belong in its column, a bank's rule), or for a written file whose records break their
+    // layout, is told here instead of in an error box (the file is left empty all the same):
+    // the reason, and the written file's findings, one text each.
+    std::function<void(const QString& motivo, const QStringList& achados)> recusada;
+    // What the check of the written file found that does not stop the bank from reading it.
+    QStringList avisos;
 };
 
 // The titles dataset (qryRemessaCNAB400), column by column: what each holds and the width of
-// the field it feeds. A generator pads and cuts what it is given, so a host checks a titles
-// file against this table before a generator runs (ConfereTitulos).
+// the field it feeds. A generator pads and cuts what it is given, so the library checks each
+// value against this table as the generator reads it, the width widened to the widest field
+// of any layout that writes the column.
 enum class TipoColunaTitulo {
     Texto,         // free text; cut to its field like any name
     Digitos,       // a code of digits (agency, CEP, instruction); never longer than its field
@@ -187,6 +195,8 @@ enum class TipoColunaTitulo {
     Decimal,       // a number with decimals (a percentage such as 0,5); blank reads zero
     DataDDMMAA,    // a real date in six digits
     DataDDMMAAAA,  // a real date in eight digits
+    // Six digits DDMMAA, or eight year first (AAAAMMDD) for a bank whose header takes those.
+    DataDDMMAAouAAAAMMDD,
 };
 
 struct ColunaTitulo {
@@ -207,7 +217,7 @@ inline constexpr ColunaTitulo kColunasTitulo[] = {
     {"TOTAL_LINHAS",                  TipoColunaTitulo::Digitos,     6, false},
     {"CODIGO_EMPRESA_BANCO",          TipoColunaTitulo::Digitos,    20, false},
     {"NOME_EMPRESA",                  TipoColunaTitulo::Texto,      30, true},
-    {"DATA_REMESSA",                  TipoColunaTitulo::DataDDMMAA,  6, false},
+    {"DATA_REMESSA",                  TipoColunaTitulo::DataDDMMAAouAAAAMMDD, 6, false},
     {"NUMERO_REMESSA",                TipoColunaTitulo::Digitos,     7, false},
     {"CARTEIRA_IMPRESSAO",            TipoColunaTitulo::Digitos,     4, false},
     {"PREFIXO_AGENCIA",               TipoColunaTitulo::Digitos,     5, false},
@@ -226,7 +236,7 @@ inline constexpr ColunaTitulo kColunasTitulo[] = {
     {"INSTRUCAO_1",                   TipoColunaTitulo::Digitos,     2, false},
     {"INSTRUCAO_2",                   TipoColunaTitulo::Digitos,     2, false},
     {"VALOR_MORA_DIARIA",             TipoColunaTitulo::Centavos,   13, false},
-    {"PORCENTAGEM_MULTA_CHAR",        TipoColunaTitulo::Centavos,    4, false},
+    {"PORCENTAGEM_MULTA_CHAR",        TipoColunaTitulo::Centavos,    4, true},  // blank: no fine
     {"DATA_DESCONTO",                 TipoColunaTitulo::DataDDMMAA,  6, true},
     {"VALOR_DESCONTO",                TipoColunaTitulo::Centavos,   13, false},
     {"VALOR_ABATIMENTO",              TipoColunaTitulo::Centavos,   13, false},
@@ -244,7 +254,7 @@ inline constexpr ColunaTitulo kColunasTitulo[] = {
     {"LAYOUT_REMESSA",                TipoColunaTitulo::Inteiro,     0, true},
     {"CHAVE_ACESSO_NFE",              TipoColunaTitulo::Digitos,    44, true},
     // Company, account and bank of the CNAB 240 and the Banco do Brasil and Sicoob layouts.
-    {"CODIGO_BANCO_REMESSA",          TipoColunaTitulo::Digitos,     3, false},
+    {"CODIGO_BANCO_REMESSA",          TipoColunaTitulo::Digitos,     3, true},
     {"NOME_BANCO_REMESSA",            TipoColunaTitulo::Texto,      30, true},
     {"VERSAO_LEIAUTE_ARQUIVO",        TipoColunaTitulo::Digitos,     3, true},
     {"VERSAO_LEIAUTE_LOTE",           TipoColunaTitulo::Digitos,     3, true},
@@ -320,7 +330,9 @@ inline constexpr ColunaTitulo kColunasTitulo[] = {
     {"DATA_MORA",                     TipoColunaTitulo::DataDDMMAA,  6, true},
     {"CODIGO_CEDENTE_FORMATADO",      TipoColunaTitulo::Texto,       5, true},
     {"DATA_INSTRUCAO",                TipoColunaTitulo::Digitos,     8, true},
-    {"CODIGO_CLIENTE",                TipoColunaTitulo::Digitos,     5, true},
+    // The customer's key, any length: each layout takes the digits its bank reads (the
+    // second Sicredi layout its last five).
+    {"CODIGO_CLIENTE",                TipoColunaTitulo::Digitos,    18, true},
     {"SEQUENCIAL_TITULO_RECEBER",     TipoColunaTitulo::Inteiro,     0, true},
     // The parent company of the Itaú 444 header; the bank names of the correspondent layout.
     {"NOME_EMPRESA_MAE",              TipoColunaTitulo::Texto,      30, true},
@@ -428,10 +440,13 @@ inline ProblemaTitulo ProblemaDoTitulo(const ColunaTitulo& coluna, const QVarian
                                       : QStringLiteral("só dígitos");
             if (!soDigitos(t))
                 return {naoNumero, QStringLiteral("%1, até %2").arg(forma).arg(coluna.largura)};
-            // Cut to the field, the number would be another one: refused, never cut.
-            if (t.size() > coluna.largura)
+            // Cut to the field, the number would be another one: refused, never cut. Its
+            // leading zeros are no part of its value: they may go ("000000000" fits eight).
+            QStringView valor = t;
+            while (valor.size() > 1 && valor.front() == u'0') valor = valor.sliced(1);
+            if (valor.size() > coluna.largura)
                 return {QStringLiteral("não cabe"), QStringLiteral("%1 dígitos, o campo tem %2")
-                                                        .arg(t.size())
+                                                        .arg(valor.size())
                                                         .arg(coluna.largura)};
             return {};
         }
@@ -459,14 +474,23 @@ inline ProblemaTitulo ProblemaDoTitulo(const ColunaTitulo& coluna, const QVarian
             return {};
         }
         case TipoColunaTitulo::DataDDMMAA:
-        case TipoColunaTitulo::DataDDMMAAAA: {
-            const bool curta = coluna.tipo == TipoColunaTitulo::DataDDMMAA;
-            const QString forma = curta ? QStringLiteral("DDMMAA") : QStringLiteral("DDMMAAAA");
-            const bool noFormato = soDigitos(t) && t.size() == forma.size();
+        case TipoColunaTitulo::DataDDMMAAAA:
+        case TipoColunaTitulo::DataDDMMAAouAAAAMMDD: {
+            const bool duas = coluna.tipo == TipoColunaTitulo::DataDDMMAAouAAAAMMDD;
+            // The eight-digit form of a column that also takes six is year first.
+            const bool curta = coluna.tipo == TipoColunaTitulo::DataDDMMAA ||
+                               (duas && t.size() != 8);
+            const bool anoPrimeiro = duas && !curta;
+            const QString forma = duas ? QStringLiteral("DDMMAA ou AAAAMMDD")
+                                  : curta ? QStringLiteral("DDMMAA")
+                                          : QStringLiteral("DDMMAAAA");
+            const bool noFormato = soDigitos(t) && t.size() == (curta ? 6 : 8);
             if (coluna.podeFicarVazia && (t.isEmpty() || (noFormato && valorDe(t) == 0)))
                 return {};
             QDate d;
-            if (noFormato)
+            if (noFormato && anoPrimeiro)
+                d = QDate(valorDe(t.left(4)), valorDe(t.mid(4, 2)), valorDe(t.mid(6)));
+            else if (noFormato)
                 d = QDate((curta ? 2000 : 0) + valorDe(t.mid(4)), valorDe(t.mid(2, 2)),
                           valorDe(t.left(2)));
             if (!d.isValid() || d.year() < 1900)
@@ -475,49 +499,6 @@ inline ProblemaTitulo ProblemaDoTitulo(const ColunaTitulo& coluna, const QVarian
                                               : forma};
             return {};
         }
-    }
-    return {};
-}
-
-// The columns of a titles dataset that the vocabulary knows and that a value can fail (free
-// text never does), by their index.
-using ColunasConferidas = QList<std::pair<qsizetype, const ColunaTitulo*>>;
-
-inline ColunasConferidas ColunasAConferir(const QStringList& colunas) {
-    ColunasConferidas conferidas;
-    for (qsizetype i = 0; i < colunas.size(); ++i)
-        if (const ColunaTitulo* c = ColunaDoTitulo(colunas[i]))
-            if (c->tipo != TipoColunaTitulo::Texto) conferidas.append({i, c});
-    return conferidas;
-}
-
-// The first value of one row (numero, from 1) that does not belong in its column, as
-// ConfereTitulos tells it; empty text when every value fits. For rows read one at a time.
-inline QString ConfereLinhaTitulo(const ColunasConferidas& colunas, const QVariantList& linha,
-                                  qsizetype numero,
-                                  const QString& conjunto = QStringLiteral("qryRemessaCNAB400")) {
-    static const QVariant nulo;
-    for (const auto& [i, coluna] : colunas) {
-        const QVariant& valor = i < linha.size() ? linha[i] : nulo;
-        const ProblemaTitulo p = ProblemaDoTitulo(*coluna, valor);
-        if (p.vazio()) continue;
-        return QStringLiteral("'%1' %2 no campo '%3' (%4, linha %5): %6")
-            .arg(TextoDoTitulo(valor), p.motivo, QString::fromLatin1(coluna->nome), conjunto,
-                 QString::number(numero), p.esperado);
-    }
-    return {};
-}
-
-// The first value of a titles dataset held in memory that does not belong in its column, as
-// one line that names the value, the column and the row; empty text when every value fits.
-// Columns the table does not know are not looked at, and a missing column is left to the
-// generator to name.
-inline QString ConfereTitulos(const TabelaMemoria& titulos,
-                              const QString& conjunto = QStringLiteral("qryRemessaCNAB400")) {
-    const ColunasConferidas colunas = ColunasAConferir(titulos.colunas);
-    for (qsizetype r = 0; r < titulos.linhas.size(); ++r) {
-        const QString problema = ConfereLinhaTitulo(colunas, titulos.linhas[r], r + 1, conjunto);
-        if (!problema.isEmpty()) return problema;
     }
     return {};
 }

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "frame/cp1252.h"
+
 namespace cobranca {
 
 namespace {
@@ -536,7 +538,12 @@ QList<Achado> VerificadorArquivo::termina() {
 }
 
 QList<Achado> VerificaArquivo(const DescricaoLeiaute& leiaute, QByteArrayView bytes) {
-    const QList<QString> linhas = decodifica(bytes);
+    // A remittance is what a generator wrote: Windows-1252, whatever its bytes look like.
+    QList<QString> linhas;
+    if (leiaute.sentido == DescricaoLeiaute::Sentido::Remessa)
+        for (const QByteArray& b : LinhasArquivo(bytes)) linhas << deCp1252(b);
+    else
+        linhas = decodifica(bytes);
     VerificadorArquivo v(leiaute);
     for (int i = 0; i < linhas.size(); ++i) v.linha(i + 1, linhas[i]);
     return v.termina();
@@ -545,7 +552,9 @@ QList<Achado> VerificaArquivo(const DescricaoLeiaute& leiaute, QByteArrayView by
 QList<Achado> VerificaArquivo(const DescricaoLeiaute& leiaute, QIODevice& arquivo) {
     constexpr qint64 kPedaco = 1 << 20;
     const qint64 inicio = arquivo.pos();
-    // UTF-8 only when some byte is not ASCII and the whole file decodes as UTF-8.
+    // A remittance is what a generator wrote: Windows-1252, whatever its bytes look like. A
+    // return is UTF-8 only when some byte is not ASCII and the whole file decodes as UTF-8.
+    const bool remessa = leiaute.sentido == DescricaoLeiaute::Sentido::Remessa;
     QStringDecoder utf8Decoder(QStringDecoder::Utf8);
     bool alto = false;
     qint64 tamanho = 0;
@@ -553,7 +562,7 @@ QList<Achado> VerificaArquivo(const DescricaoLeiaute& leiaute, QIODevice& arquiv
     for (QByteArray b; !(b = arquivo.read(kPedaco)).isEmpty();) {
         tamanho += b.size();
         ultimo = b.back();
-        if (!alto)
+        if (!alto && !remessa)
             alto = std::any_of(b.cbegin(), b.cend(),
                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
         // Only converting the decoder's result decodes: a discarded one would leave every
@@ -573,7 +582,9 @@ QList<Achado> VerificaArquivo(const DescricaoLeiaute& leiaute, QIODevice& arquiv
     QByteArray linha;
     bool depoisDeCr = false;  // a LF right after a CR ends no other line
     auto entrega = [&] {
-        v.linha(++numero, utf8 ? QString::fromUtf8(linha) : QString::fromLatin1(linha));
+        v.linha(++numero, remessa ? deCp1252(linha)
+                          : utf8  ? QString::fromUtf8(linha)
+                                  : QString::fromLatin1(linha));
         linha.clear();
     };
     for (qint64 lidos = 0; lidos < fim;) {

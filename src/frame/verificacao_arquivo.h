@@ -150,7 +150,8 @@ class VerificadorArquivo {
     class Estado;
     std::unique_ptr<Estado> estado_;
 };
-// Every finding of the file read through the layout, in line order.
+// Every finding of the file read through the layout, in line order. A remittance is read as
+// Windows-1252, as the generators write it; a return as UTF-8 when all of it decodes so.
 QList<Achado> VerificaArquivo(const DescricaoLeiaute& leiaute, QByteArrayView bytes);
 // The same over an open, seekable file read a piece at a time: the memory is the checks', not
 // the file's. Lines and their encoding are told as from the whole file's bytes.

@@ -44,9 +44,9 @@ void confereCabecalho(const QStringList& colunas, const QString& arquivo) {
     }
 }
 
-// The titles as the generator walks them: one row at a time, each checked against the
-// vocabulary as it arrives (the same words ConfereTitulos uses), counted and added up the
-// first time it is read. A second walk reads the file again instead of holding it.
+// The titles as the generator walks them: one row at a time, counted and added up the first
+// time it is read (the library checks the values the layout reads). A second walk reads the
+// file again instead of holding it.
 class FonteTitulos {
   public:
     explicit FonteTitulos(QString arquivo) : arquivo_(std::move(arquivo)) {}
@@ -57,9 +57,7 @@ class FonteTitulos {
     QStringList colunas;
 
     // Makes `dados` read its rows from here.
-    void liga(TabelaMemoria& dados, const QString& conjunto) {
-        conjunto_ = conjunto;
-        conferidas_ = cobranca::ColunasAConferir(colunas);
+    void liga(TabelaMemoria& dados) {
         valor_ = -1;
         for (qsizetype i = 0; i < colunas.size() && valor_ < 0; ++i)
             if (colunas[i].compare(u"VALOR", Qt::CaseInsensitive) == 0) valor_ = i;
@@ -72,7 +70,7 @@ class FonteTitulos {
             esgotada_ = false;
         };
     }
-    // Reads what no walk reached, so that the checks, the count and the sum cover the file.
+    // Reads what no walk reached, so that the count and the sum cover the file.
     void termina() {
         QVariantList linha;
         while (!esgotada_ && proxima(linha)) {
@@ -97,11 +95,6 @@ class FonteTitulos {
             return false;
         }
         ++numero_;
-        // The generator cuts and pads what it gets: a value that does not fit its column is
-        // refused, so that no other amount or date reaches the bank.
-        const QString problema =
-            cobranca::ConfereLinhaTitulo(conferidas_, linha, numero_, conjunto_);
-        if (!problema.isEmpty()) throw Falha(arquivo_ + ": " + problema);
         if (numero_ > contados_) {
             contados_ = numero_;
             if (valor_ >= 0 && valor_ < linha.size())
@@ -110,8 +103,6 @@ class FonteTitulos {
         return true;
     }
 
-    QString conjunto_;
-    cobranca::ColunasConferidas conferidas_;
     qsizetype valor_ = -1;
     qsizetype numero_ = 0;    // rows given since the file was last started over
     qsizetype contados_ = 0;  // rows ever given
@@ -309,10 +300,10 @@ int remessa(Contexto& ctx) {
     TabelaMemoria& dados = conjunto == "Q_ArquivoItau"   ? pedido.Q_ArquivoItau
                            : conjunto == "Q_ArquivoReal" ? pedido.Q_ArquivoReal
                                                          : pedido.qryRemessaCNAB400;
-    // Read as the generator walks it: memory stays flat whatever the file's size. Each row is
-    // checked as it comes; a bad one stops the generator and no file is left.
+    // Read as the generator walks it: memory stays flat whatever the file's size. The library
+    // checks each value its layout reads; a bad one stops the generator and no file is left.
     const std::unique_ptr<FonteTitulos> fonte = leTitulos(titulos);
-    fonte->liga(dados, conjunto);
+    fonte->liga(dados);
     dados.primeira();
     if (dados.fim()) throw Falha(titulos + ": nenhum título");
     // What the ERP reads from its database (the company's name, the bank) comes from it here.
@@ -370,37 +361,39 @@ int remessa(Contexto& ctx) {
                 barra.mostra(f->lidos(), f->tamanho());
         };
 
-    // Nobody to click: the library prints its boxes on standard error, with their caption.
+    // Nobody to click: the library prints its boxes on standard error, with their caption,
+    // and tells its checks' refusals here, for the host to say them in its own words.
     qApp->setProperty(cobranca::kPropriedadeMensagens, QStringLiteral("stderr"));
+    bool recusada = false;
+    QString motivo;
+    QStringList graves;
+    pedido.recusada = [&](const QString& m, const QStringList& achados) {
+        recusada = true;
+        motivo = m;
+        graves = achados;
+    };
     try {
         gera(pedido);
-        fonte->termina();
+        if (!recusada) fonte->termina();
     } catch (const std::exception& e) {
         barra.termina();
         QFile::remove(parcial);
         throw Falha(e.what());
     }
     barra.termina();
+    if (recusada) {
+        QFile::remove(parcial);
+        // A row refused (a value that does not belong in its column, a bank's rule): the file
+        // and the reason.
+        if (graves.isEmpty()) throw Falha(titulos + ": " + motivo);
+        // A written file the bank would reject for its widths, order or counts.
+        for (const QString& a : graves) std::cerr << "cobranca: " << a.toStdString() << "\n";
+        throw Falha(QStringLiteral("a remessa não confere com o layout %1; %2 não foi gerado")
+                        .arg(layout, saida));
+    }
     if (QFileInfo(parcial).size() == 0) {
         QFile::remove(parcial);
         throw Falha("nenhum registro gravado; " + saida + " não foi gerado");
-    }
-    // Checked against its layout before it takes the destination's name: a file the bank
-    // would reject for its widths, order or counts never gets there.
-    QVariantMap conferencia;
-    try {
-        conferencia = chamaServico(ctx, "confereRemessa", {{"layout", layout}, {"arquivo", parcial}},
-                                   false);
-    } catch (...) {
-        QFile::remove(parcial);
-        throw;
-    }
-    if (conferencia.value("recusada").toBool()) {
-        QFile::remove(parcial);
-        for (const QVariant& a : conferencia.value("graves").toList())
-            std::cerr << "cobranca: " << a.toString().toStdString() << "\n";
-        throw Falha(QStringLiteral("a remessa não confere com o layout %1; %2 não foi gerado")
-                        .arg(layout, saida));
     }
     try {
         confereDestino(saida);
@@ -426,15 +419,14 @@ int remessa(Contexto& ctx) {
                      {"registros", contaRegistros(caminho)},
                      {"titulos", fonte->titulos()},
                      {"totalCentavos", fonte->totalCentavos()},
-                     {"avisos", conferencia.value("avisos")}});
+                     {"avisos", pedido.avisos}});
         return Feito;
     }
     std::cout << "Remessa " << layout.toStdString() << " gravada em " << caminho.toStdString()
               << " (" << fonte->titulos() << " títulos, "
               << QFileInfo(caminho).size() << " bytes)\n";
     // What the check found that does not stop the bank from reading the file.
-    for (const QVariant& a : conferencia.value("avisos").toList())
-        std::cout << "Aviso: " << a.toString().toStdString() << "\n";
+    for (const QString& a : pedido.avisos) std::cout << "Aviso: " << a.toStdString() << "\n";
     return Feito;
 }
 

@@ -46,7 +46,10 @@ TipoCampo tipoDe(const Campo& c) {
     const Montagem& m = c.montagem;
     if (m.origem == Montagem::Origem::Coluna) {
         const ColunaTitulo* col = ColunaDoTitulo(m.texto);
-        if (col && col->tipo == TipoColunaTitulo::DataDDMMAA && c.largura() == 6 && m.forma != F::Exato)
+        if (col &&
+            (col->tipo == TipoColunaTitulo::DataDDMMAA ||
+             col->tipo == TipoColunaTitulo::DataDDMMAAouAAAAMMDD) &&
+            c.largura() == 6 && m.forma != F::Exato)
             return TipoCampo::DataDDMMAA;
         if (col && col->tipo == TipoColunaTitulo::DataDDMMAAAA && c.largura() == 8 && m.forma != F::Exato)
             return TipoCampo::DataDDMMAAAA;

@@ -30,8 +30,33 @@ void ArquivoRemessa::falha(const QString& acao) {
 
 void ArquivoRemessa::escreve(const QString& registro) {
     linha_ = paraCp1252(registro);
+    if (verificador_) {
+        // The lines a reader of the file will see: a line break inside a record splits it.
+        qsizetype inicio = 0;
+        for (qsizetype i = 0; i <= linha_.size(); ++i) {
+            if (i < linha_.size() && linha_[i] != '\r' && linha_[i] != '\n') continue;
+            if (i < linha_.size() && linha_[i] == '\n' && i > 0 && linha_[i - 1] == '\r') {
+                inicio = i + 1;
+                continue;
+            }
+            verificador_->linha(++linhas_, deCp1252(QByteArrayView(linha_).sliced(inicio, i - inicio)));
+            inicio = i + 1;
+        }
+    }
     linha_.append("\r\n", 2);
     if (arquivo_.write(linha_) != linha_.size()) falha(QStringLiteral("gravar"));
+}
+
+void ArquivoRemessa::confereCom(const DescricaoLeiaute& leiaute) {
+    verificador_ = std::make_unique<VerificadorArquivo>(leiaute);
+    linhas_ = 0;
+}
+
+QList<Achado> ArquivoRemessa::achados() {
+    if (!verificador_) return {};
+    QList<Achado> a = verificador_->termina();
+    verificador_.reset();
+    return a;
 }
 
 void ArquivoRemessa::fecha() {
@@ -59,7 +84,7 @@ QString Geracao::monta(const Campo& campo) {
             v = m.texto;
             break;
         case Montagem::Origem::Coluna:
-            v = leitor_.texto(m.texto);
+            v = leitor_.textoDoCampo(m.texto);
             break;
         case Montagem::Origem::Regra:
             v = m.regra(*this);
@@ -169,8 +194,29 @@ void Geracao::escreve(const Registro& registro) {
     ++gravados_;
 }
 
+namespace {
+
+// A refusal of the checks: to the host that asked to be told, else in the error box (with the
+// first findings: a box is no list of every record).
+void contaRecusa(TF_ArquivoRemessaDetalhe& pedido, const QString& motivo,
+                 const QStringList& achados) {
+    if (pedido.recusada) {
+        pedido.recusada(motivo, achados);
+        return;
+    }
+    constexpr qsizetype kNaCaixa = 10;
+    QString texto = motivo;
+    for (qsizetype i = 0; i < std::min(achados.size(), kNaCaixa); ++i) texto += u'\n' + achados[i];
+    if (achados.size() > kNaCaixa)
+        texto += QStringLiteral("\n(e mais %1)").arg(achados.size() - kNaCaixa);
+    Mensagem(texto, mtErro);
+}
+
+}  // namespace
+
 void GeraRemessa(TF_ArquivoRemessaDetalhe& pedido, const Gerador& gerador, const char* leiaute) {
     ArquivoRemessa arquivo(pedido.NomeArquivo);
+    pedido.avisos.clear();
     TabelaMemoria& dados = pedido.*gerador.dados;
     dados.primeira();
     if (!gerador.seletoresAceitos.isEmpty()) {
@@ -186,16 +232,25 @@ void GeraRemessa(TF_ArquivoRemessaDetalhe& pedido, const Gerador& gerador, const
         }
     }
     Geracao geracao(pedido, dados, gerador.nomeDados, arquivo);
-    if (gerador.confere) {
-        const QString recusa = gerador.confere(geracao);
-        if (!recusa.isEmpty()) {
-            arquivo.fecha();
-            Mensagem(recusa, mtErro);
-            return;
-        }
-    }
-    AcompanhamentoRemessa acompanhamento(pedido, dados, QString::fromLatin1(leiaute));
+    const QString nome = QString::fromLatin1(leiaute);
+    geracao.confereTitulos(nome);
+    // A dataset without rows writes a header and a trailer, as the layouts define it: no
+    // title's record to check.
+    if (const DescricaoLeiaute* descricao =
+            nome.isEmpty() || dados.fim()
+                ? nullptr
+                : DescricaoPorNome(nome, DescricaoLeiaute::Sentido::Remessa))
+        arquivo.confereCom(*descricao);
+    AcompanhamentoRemessa acompanhamento(pedido, dados, nome);
     try {
+        if (gerador.confere) {
+            const QString recusa = gerador.confere(geracao);
+            if (!recusa.isEmpty()) {
+                arquivo.fecha();
+                Mensagem(recusa, mtErro);
+                return;
+            }
+        }
         gerador.cabecalho(geracao);
         // Unknown (-1) for rows that come from a source as they are read.
         const qsizetype total = dados.quantidade();
@@ -210,13 +265,30 @@ void GeraRemessa(TF_ArquivoRemessaDetalhe& pedido, const Gerador& gerador, const
         if (pedido.progresso) pedido.progresso(dados.atual, dados.atual);
         dados.primeira();
         gerador.trailer(geracao);
+        arquivo.fecha();
+    } catch (const TituloRecusado& r) {
+        arquivo.descarta();
+        dados.primeira();
+        contaRecusa(pedido, r.motivo, {});
+        return;
     } catch (const RemessaRecusada& r) {
         arquivo.descarta();
         dados.primeira();
-        Mensagem(r.motivo, mtErro);
+        contaRecusa(pedido, r.motivo, {});
         return;
     }
-    arquivo.fecha();
+    // A file the bank would reject for its widths, order or counts is not left to be sent.
+    QStringList graves;
+    for (const Achado& a : arquivo.achados()) (a.grave() ? graves : pedido.avisos) << a.texto();
+    if (!graves.isEmpty()) {
+        arquivo.descarta();
+        contaRecusa(pedido,
+                    QStringLiteral("A remessa gravada não confere com o layout %1; o arquivo foi "
+                                   "esvaziado.")
+                        .arg(nome),
+                    graves);
+        return;
+    }
     acompanhamento.registra(geracao.registrosGravados());
 }
 

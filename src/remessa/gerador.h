@@ -5,9 +5,11 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "cobranca/exportacoes.h"
 #include "cobranca/remessa.h"
+#include "frame/verificacao_arquivo.h"
 #include "remessa/leitura.h"
 #include "remessa/registro.h"
 
@@ -28,11 +30,19 @@ class ArquivoRemessa {
     // Throws away what was written: the file is left empty, never a partial remittance.
     void descarta();
 
+    // Each record is checked against the layout as it is written, read back from the bytes
+    // that go to the file (Windows-1252): no second reading of the file.
+    void confereCom(const DescricaoLeiaute& leiaute);
+    // What the check found, once the last record is written; empty without a check.
+    QList<Achado> achados();
+
   private:
     [[noreturn]] void falha(const QString& acao);
 
     QFile arquivo_;
     QByteArray linha_;
+    std::unique_ptr<VerificadorArquivo> verificador_;
+    int linhas_ = 0;
 };
 
 // One run of a generator: the request, the current row of its dataset, the file.
@@ -43,6 +53,12 @@ class Geracao {
 
     TF_ArquivoRemessaDetalhe& pedido() { return pedido_; }
     const LeitorConjunto& linha() const { return leitor_; }
+    // The titles' values checked against their vocabulary as the layout reads them.
+    void confereTitulos(const QString& leiaute) {
+        QList<bool> pelosCampos;
+        QList<ColunaTitulo> colunas = ColunasDoTituloNoUso(leiaute, &pelosCampos);
+        leitor_.confereVocabulario(std::move(colunas), std::move(pelosCampos));
+    }
     QString texto(const QString& coluna) const { return leitor_.texto(coluna); }
     double numero(const QString& coluna) const { return leitor_.numero(coluna); }
     qint64 inteiro(const QString& coluna) const { return leitor_.inteiro(coluna); }

@@ -83,12 +83,60 @@ qsizetype LeitorConjunto::indice(const QString& coluna) const {
     return i;
 }
 
+void LeitorConjunto::confereVocabulario(QList<ColunaTitulo> vocabulario,
+                                        QList<bool> larguraPelosCampos) {
+    conhecidas_ = std::move(vocabulario);
+    larguraPelosCampos_ = std::move(larguraPelosCampos);
+    vocabulario_.clear();
+    for (const QString& c : dados_.colunas) {
+        qsizetype v = -1;
+        for (qsizetype k = 0; k < conhecidas_.size() && v < 0; ++k)
+            if (conhecidas_[k].tipo != TipoColunaTitulo::Texto &&
+                c.compare(QLatin1String(conhecidas_[k].nome), Qt::CaseInsensitive) == 0)
+                v = k;
+        vocabulario_.append(v);
+    }
+    conferida_ = QList<qsizetype>(vocabulario_.size(), -1);
+    conferidaComoNumero_ = conferida_;
+}
+
+void LeitorConjunto::confere(qsizetype i, const QVariant& valor, Leitura leitura) const {
+    const qsizetype k = vocabulario_[i];
+    ColunaTitulo coluna = conhecidas_[k];
+    const bool digitos =
+        coluna.tipo == TipoColunaTitulo::Digitos || coluna.tipo == TipoColunaTitulo::Centavos;
+    if (leitura == Leitura::Regra && coluna.tipo == TipoColunaTitulo::Digitos) return;
+    const bool comoNumero = leitura == Leitura::Numero && digitos;
+    if (comoNumero) {
+        if (conferidaComoNumero_[i] == dados_.atual) return;
+        coluna.tipo = TipoColunaTitulo::Decimal;
+    }
+    const ProblemaTitulo p = ProblemaDoTitulo(coluna, valor);
+    // A number too long for its field is refused by the field, which names its positions.
+    const bool larguraDoCampo = k < larguraPelosCampos_.size() && larguraPelosCampos_[k] &&
+                                p.motivo == u"não cabe";
+    if (!p.vazio() && !larguraDoCampo)
+        throw TituloRecusado{QStringLiteral("'%1' %2 no campo '%3' (%4, linha %5): %6")
+                                 .arg(TextoDoTitulo(valor), p.motivo,
+                                      QString::fromLatin1(coluna.nome), nome_,
+                                      QString::number(numeroLinha()), p.esperado)};
+    (comoNumero ? conferidaComoNumero_ : conferida_)[i] = dados_.atual;
+}
+
 const QVariant& LeitorConjunto::valor(const QString& coluna) const {
+    return lido(coluna, Leitura::Regra);
+}
+
+const QVariant& LeitorConjunto::lido(const QString& coluna, Leitura leitura) const {
     static const QVariant nulo;
     const qsizetype i = indice(coluna);
     const QVariantList* linha = dados_.linhaAtual();
     if (!linha) return nulo;
-    return i < linha->size() ? (*linha)[i] : nulo;
+    const QVariant& v = i < linha->size() ? (*linha)[i] : nulo;
+    // Once per row and column: a row is read field by field, many fields from one column.
+    if (i < vocabulario_.size() && vocabulario_[i] >= 0 && conferida_[i] != dados_.atual)
+        confere(i, v, leitura);
+    return v;
 }
 
 QString LeitorConjunto::textoDe(const QVariant& v) {
@@ -115,8 +163,13 @@ QString LeitorConjunto::texto(const QString& coluna) const {
     return v.typeId() == QMetaType::QString ? v.toString() : textoDe(v);
 }
 
+QString LeitorConjunto::textoDoCampo(const QString& coluna) const {
+    const QVariant& v = lido(coluna, Leitura::Campo);
+    return v.typeId() == QMetaType::QString ? v.toString() : textoDe(v);
+}
+
 double LeitorConjunto::numero(const QString& coluna) const {
-    const QVariant& v = valor(coluna);
+    const QVariant& v = lido(coluna, Leitura::Numero);
     if (v.isNull()) return 0;
     if (ehNumerico(v)) return v.toDouble();
     const QString bruto = v.typeId() == QMetaType::QString ? v.toString() : textoDe(v);
@@ -129,7 +182,7 @@ double LeitorConjunto::numero(const QString& coluna) const {
 }
 
 qint64 LeitorConjunto::inteiro(const QString& coluna) const {
-    const QVariant& v = valor(coluna);
+    const QVariant& v = lido(coluna, Leitura::Numero);
     if (v.isNull()) return 0;
     if (ehNumerico(v)) {
         const double d = v.toDouble();

@@ -196,6 +196,53 @@ const QList<LayoutRegistrado>& LayoutsRegistrados() {
     return registrados();
 }
 
+namespace {
+
+// How many digits of a column a field takes whole; 0 for a field that takes no number of it.
+int digitosQueCabem(const Campo& c, const ColunaTitulo& coluna) {
+    const Montagem& m = c.montagem;
+    // A bank's own cut takes a longer number on purpose; a field of another kind is no
+    // number's use.
+    if (m.origem != Montagem::Origem::Coluna || m.corteDoBanco || !CampoNumerico(m) ||
+        (coluna.tipo != TipoColunaTitulo::Digitos && coluna.tipo != TipoColunaTitulo::Centavos) ||
+        m.texto.compare(QLatin1String(coluna.nome), Qt::CaseInsensitive) != 0)
+        return 0;
+    int cabe = c.largura();
+    if (m.primeiros > 0) cabe = std::min(cabe, m.primeiros);
+    if (m.ultimos > 0) cabe = std::min(cabe, m.ultimos);
+    return cabe;
+}
+
+}  // namespace
+
+QList<ColunaTitulo> ColunasDoTituloNoUso(const QString& leiaute, QList<bool>* pelosCampos) {
+    // Read once, when first asked: by then every layout file has registered its tables.
+    static const QList<ColunaTitulo> todas = [] {
+        QList<ColunaTitulo> l(std::begin(kColunasTitulo), std::end(kColunasTitulo));
+        for (ColunaTitulo& col : l)
+            for (const LayoutRegistrado& layout : registrados())
+                for (const Registro* r : layout.registros)
+                    for (const Campo& c : r->campos)
+                        col.largura = std::max(col.largura, digitosQueCabem(c, col));
+        return l;
+    }();
+    QList<ColunaTitulo> colunas = todas;
+    if (pelosCampos) *pelosCampos = QList<bool>(colunas.size(), false);
+    for (const LayoutRegistrado& layout : registrados()) {
+        if (layout.nome != leiaute) continue;
+        for (qsizetype i = 0; i < colunas.size(); ++i) {
+            int propria = 0;
+            for (const Registro* r : layout.registros)
+                for (const Campo& c : r->campos)
+                    propria = std::max(propria, digitosQueCabem(c, colunas[i]));
+            if (propria == 0) continue;
+            colunas[i].largura = propria;
+            if (pelosCampos) (*pelosCampos)[i] = true;
+        }
+    }
+    return colunas;
+}
+
 RegistraLayout::RegistraLayout(const QString& nome, int banco, const QString& nomeBanco,
                                const Gerador& gerador, QList<const Registro*> registros,
                                QStringList conjuntosDoBanco) {

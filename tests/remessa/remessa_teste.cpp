@@ -52,7 +52,8 @@ QVariantMap linhaDoVocabulario() {
             case TipoColunaTitulo::Centavos: v = QStringLiteral("1"); break;
             case TipoColunaTitulo::Inteiro:
             case TipoColunaTitulo::Decimal: v = QStringLiteral("0"); break;
-            case TipoColunaTitulo::DataDDMMAA: v = QStringLiteral("020625"); break;
+            case TipoColunaTitulo::DataDDMMAA:
+            case TipoColunaTitulo::DataDDMMAAouAAAAMMDD: v = QStringLiteral("020625"); break;
             case TipoColunaTitulo::DataDDMMAAAA: v = QStringLiteral("02062025"); break;
         }
         l.insert(QString::fromLatin1(c.nome), v);

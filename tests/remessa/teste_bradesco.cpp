@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "frame/mensagem.h"
@@ -299,12 +300,15 @@ TEST_F(Bradesco, SemLinhasCabecalhoVazioETrailer) {
     EXPECT_EQ(r[1], "9" + rep(' ', 393) + "000000");
 }
 
-TEST_F(Bradesco, ErrosDeDadosNomeiamColunaELinhaEGuardamOQueFoiEscrito) {
+// A missing column is an error of the request: an exception, the file keeping what was
+// written. A value that does not belong in its column is a refused row: one error box naming
+// the value, the column and the row, and an empty file.
+TEST_F(Bradesco, ErrosDeDadosNomeiamColunaELinha) {
     struct Caso {
         const char* nome;
         QString coluna;  // removed when valor is null
         QVariant valor;  // put on the second row
-        int registros;   // records in the file afterwards
+        int registros;   // records in the file afterwards (-1: refused, the file empty)
         QStringList naMensagem;
     };
     const Caso casos[] = {
@@ -313,12 +317,13 @@ TEST_F(Bradesco, ErrosDeDadosNomeiamColunaELinhaEGuardamOQueFoiEscrito) {
         {"multa não numérica",
          "PORCENTAGEM_MULTA_CHAR",
          "2,5%",
-         2,
+         -1,
          {"PORCENTAGEM_MULTA_CHAR", "linha 2", "2,5%"}},
-        {"layout não numérico", "LAYOUT_REMESSA", "x", 2, {"LAYOUT_REMESSA", "linha 2"}},
-        {"tipo de cobrança não numérico", "TIPO_COBRANCA", "dois", 2, {"TIPO_COBRANCA", "linha 2"}},
-        {"imprime boleto não inteiro", "IMPRIME_BOLETO", "1,5", 2, {"IMPRIME_BOLETO", "linha 2"}},
+        {"layout não numérico", "LAYOUT_REMESSA", "x", -1, {"LAYOUT_REMESSA", "linha 2"}},
+        {"tipo de cobrança não numérico", "TIPO_COBRANCA", "dois", -1, {"TIPO_COBRANCA", "linha 2"}},
+        {"imprime boleto não inteiro", "IMPRIME_BOLETO", "1,5", -1, {"IMPRIME_BOLETO", "linha 2"}},
     };
+    RoteiroMensagens roteiro;
     for (const Caso& c : casos) {
         QVariantMap l1 = linhaBase();
         QVariantMap l2 = linhaBase();
@@ -329,15 +334,26 @@ TEST_F(Bradesco, ErrosDeDadosNomeiamColunaELinhaEGuardamOQueFoiEscrito) {
             l2[c.coluna] = c.valor;
         }
         auto p = teste::pedido({l1, l2}, arquivo());
+        roteiro.limpa();
+        QString m;
         try {
             ex_gera_remessa_cobranca_bradesco(p);
-            ADD_FAILURE() << c.nome << ": não falhou";
+            if (c.registros >= 0) ADD_FAILURE() << c.nome << ": não falhou";
         } catch (const std::exception& e) {
-            const QString m = QString::fromUtf8(e.what());
-            for (const QString& parte : c.naMensagem)
-                EXPECT_TRUE(m.contains(parte)) << c.nome << ": " << e.what();
+            if (c.registros < 0) ADD_FAILURE() << c.nome << ": exceção em vez da recusa";
+            m = QString::fromUtf8(e.what());
         }
-        EXPECT_EQ(teste::registros(arquivo()).size(), c.registros) << c.nome;
+        if (c.registros < 0) {
+            ASSERT_EQ(roteiro.caixas().size(), 1) << c.nome;
+            EXPECT_EQ(roteiro.caixas().first().tipo, mtErro) << c.nome;
+            m = roteiro.caixas().first().texto;
+            EXPECT_EQ(QFileInfo(arquivo()).size(), 0) << c.nome;
+        } else {
+            EXPECT_TRUE(roteiro.caixas().isEmpty()) << c.nome;
+            EXPECT_EQ(teste::registros(arquivo()).size(), c.registros) << c.nome;
+        }
+        for (const QString& parte : c.naMensagem)
+            EXPECT_TRUE(m.contains(parte)) << c.nome << ": " << m.toStdString();
     }
 }
 

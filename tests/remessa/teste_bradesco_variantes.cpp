@@ -244,6 +244,7 @@ TEST_F(Variantes, SifraCom444NaoEscreveRegistro4) {
 TEST_F(Variantes, SifraOpiniaoDetalheProprio) {
     QVariantMap a = linhaA();
     a["NOTA_FISCAL"] = "NF-000123456789";
+    a["TOTAL_LINHAS"] = "000003";  // one title: header, detail, trailer
     const QList<QByteArray> r = gera("sifra_opiniao", {a});
     ASSERT_EQ(r.size(), 3);
     const QByteArray esperado = poe(rep(' ', 400), {
@@ -380,6 +381,7 @@ TEST_F(Variantes, IntercapEIndusval) {
     a["ESPECIE_BOLETO"] = "DS";
     a["PORCENTAGEM_MORA_DIARIA"] = "33";
     a["CODIGO_INSTRUCAO_COBRANCA"] = "02";
+    a["TOTAL_LINHAS"] = "000003";  // one title: header, detail, trailer
     const QList<QByteArray> intercap = gera("intercap", {a});
     ASSERT_EQ(intercap.size(), 3);
     EXPECT_EQ(intercap[1], poe(rep(' ', 400), {
@@ -420,6 +422,7 @@ TEST_F(Variantes, FaturizacaoFactoringNaECreditPartners) {
     a["IMPRIME_SACADOR_AVALISTA"] = "0";
     a["BAIRRO_CLIENTE"] = "Centro";
     a["CODIGO_EMPRESA_BANCO"] = "456789";  // six digits at 33-38
+    a["TOTAL_LINHAS"] = "000003";  // one title: header, detail, trailer
     const QList<QByteArray> na = gera("factoring_na", {a});
     ASSERT_EQ(na.size(), 3);
     EXPECT_EQ(trecho(na[0], 1, 100), "01REMESSA01FATURIZACAO    000100456789" + rep(' ', 8) +
@@ -430,7 +433,7 @@ TEST_F(Variantes, FaturizacaoFactoringNaECreditPartners) {
     EXPECT_EQ(trecho(na[1], 63, 94), esq("090000010012", 17) + "   2001" + "00000000");
     EXPECT_EQ(trecho(na[1], 180, 218), "0000000001500" + rep(' ', 13) + rep('0', 13));
     EXPECT_EQ(trecho(na[1], 352, 400), rep(' ', 18) + "00" + rep('0', 14) + "00000000 000002");
-    EXPECT_EQ(na[2], "9" + rep(' ', 393) + "000004");
+    EXPECT_EQ(na[2], "9" + rep(' ', 393) + "000003");
 
     QVariantMap c = linhaA();
     c["TIPO_INSCRICAO_EMPRESA"] = "01";
@@ -496,7 +499,9 @@ TEST_F(Variantes, ZfacETrendBank) {
     EXPECT_EQ(trecho(z[2], 396, 400), "00003");
     EXPECT_EQ(z[3], "9" + rep(' ', 393) + "000004");
 
-    const QList<QByteArray> t = gera("trend_bank", {a, a, a});
+    QVariantMap tres = a;
+    tres["TOTAL_LINHAS"] = "000005";  // three titles, header and trailer
+    const QList<QByteArray> t = gera("trend_bank", {tres, tres, tres});
     ASSERT_EQ(t.size(), 5);
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(trecho(t[i], 396, 400), QByteArray::number(i + 1).rightJustified(5, '0'));
@@ -526,6 +531,7 @@ TEST_P(Kobold, DigitoDoNumeroPeloBanco) {
         l["VALOR_ABERTO"] = "0000000009500";
         l["NOTA_FISCAL"] = "123456";
         l["BAIRRO_CLIENTE"] = "Centro";
+        l["TOTAL_LINHAS"] = "000003";  // one title: header, detail, trailer
         const QString arquivo = pasta.filePath("kobold.rem");
         auto p = teste::pedido({l}, arquivo);
         reinterpret_cast<FnGeraRemessa>(dlsym(RTLD_DEFAULT, "ex_gera_remessa_cobranca_kobold"))(p);
@@ -551,6 +557,7 @@ TEST_F(Variantes, KoboldSemSessao) {
     l["VALOR_ABERTO"] = "1";
     l["NOTA_FISCAL"] = "1";
     l["BAIRRO_CLIENTE"] = "";
+    l["TOTAL_LINHAS"] = "000003";  // one title: header, detail, trailer
     const QList<QByteArray> r = gera("kobold", {l});
     ASSERT_EQ(r.size(), 3);
     EXPECT_EQ(trecho(r[1], 63, 72), "0000000883");

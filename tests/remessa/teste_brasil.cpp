@@ -317,7 +317,9 @@ TEST_F(Brasil, Variante7posEnderecoDe40EBairro) {
 }
 
 TEST_F(Brasil, FidcsExodus) {
-    const QVariantMap base = com(linhaBase(), {{"SEQUENCIAL_LINHA", "7"}, {"TOTAL_LINHAS", "9"}});
+    // The host's numbers as given: the detail's own (a file whose trailer count disagrees with
+    // its records is refused whole, so the count is the file's).
+    const QVariantMap base = com(linhaBase(), {{"SEQUENCIAL_LINHA", "7"}, {"TOTAL_LINHAS", "3"}});
     const auto r = gera({base}, 1, ex_gera_remessa_cobranca_fidcs_exodus);
     ASSERT_EQ(r.size(), 3);  // no fine record
     EXPECT_EQ(r[0], kCabecalho);
@@ -325,7 +327,7 @@ TEST_F(Brasil, FidcsExodus) {
     esperado[0] = '1';
     esperado.replace(391, 2, "10");
     EXPECT_EQ(r[1], esperado);
-    EXPECT_EQ(r[2], trailer(9));
+    EXPECT_EQ(r[2], trailer(3));
 
     struct Caso {
         QVariantMap mudancas;

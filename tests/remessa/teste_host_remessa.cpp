@@ -210,6 +210,7 @@ TEST_F(HostRemessa, ProtestoRecusadoPeloBancoDoBrasilNaoDeixaArquivo) {
     QVariantMap l;
     for (const cobranca::ColunaTitulo& c : cobranca::kColunasTitulo) {
         const bool data = c.tipo == cobranca::TipoColunaTitulo::DataDDMMAA ||
+                          c.tipo == cobranca::TipoColunaTitulo::DataDDMMAAouAAAAMMDD ||
                           c.tipo == cobranca::TipoColunaTitulo::DataDDMMAAAA;
         l.insert(c.nome, data ? (c.largura == 6 ? "020625" : "02062025") : "0");
     }

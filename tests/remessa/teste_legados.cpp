@@ -146,10 +146,11 @@ TEST_F(Legados, Citibank) {
     EXPECT_EQ(r[2], "9" + rep(' ', 393) + "000003");
     // Built once per file, from the first row: a later row's identification and wallet do not
     // change it.
+    const QVariantMap base = com(linhaBase(), {{"TOTAL_LINHAS", "000004"}});
     const auto duas = gera(ex_gera_remessa_cobranca_citibank,
-                           {linhaBase(), com(linhaBase(), {{"IDENTIFICACAO_EMPRESA_COBRANCA", "99887766"},
-                                                           {"CARTEIRA_IMPRESSAO", "112"},
-                                                           {"SEQUENCIAL_LINHA", "000003"}})});
+                           {base, com(base, {{"IDENTIFICACAO_EMPRESA_COBRANCA", "99887766"},
+                                             {"CARTEIRA_IMPRESSAO", "112"},
+                                             {"SEQUENCIAL_LINHA", "000003"}})});
     ASSERT_EQ(duas.size(), 4);
     EXPECT_EQ(trecho(duas[1], 18, 37), codigo);
     EXPECT_EQ(trecho(duas[2], 18, 37), codigo);

@@ -144,6 +144,7 @@ TEST(Leitura, VocabularioDosTitulos) {
     const ColunaTitulo vence{"VENCE", T::DataDDMMAA, 6, false};
     const ColunaTitulo desconto{"DESCONTO", T::DataDDMMAA, 6, true};
     const ColunaTitulo longa{"LONGA", T::DataDDMMAAAA, 8, false};
+    const ColunaTitulo remessa{"REMESSA", T::DataDDMMAAouAAAAMMDD, 6, false};
     const ColunaTitulo nome{"NOME", T::Texto, 10, true};
     struct Caso {
         const ColunaTitulo* coluna;
@@ -164,7 +165,10 @@ TEST(Leitura, VocabularioDosTitulos) {
         {&valor, 12.5, "não é um número válido"},
         {&valor, "", "não é um número válido"},
         {&valor, "1234567890123456", "não cabe"},
-        {&valor, "00000000000001", "não cabe"},  // 14 digits: cut, it would be 0
+        // Leading zeros are no part of the value: fourteen characters, one digit of value.
+        {&valor, "00000000000001", ""},
+        {&valor, "10000000000000", "não cabe"},
+        {&chave, QString(45, u'0'), ""},
         {&cep, "16400000", ""},
         {&cep, "16400-000", "não é um número válido"},
         {&cep, "164000000", "não cabe"},
@@ -193,6 +197,11 @@ TEST(Leitura, VocabularioDosTitulos) {
         {&longa, "29022100", "não é uma data válida"},
         {&longa, "010825", "não é uma data válida"},
         {&longa, "00000000", "não é uma data válida"},
+        {&remessa, "060625", ""},
+        {&remessa, "20250606", ""},
+        {&remessa, "06062025", "não é uma data válida"},
+        {&remessa, "20251306", "não é uma data válida"},
+        {&remessa, "0606250", "não é uma data válida"},
         {&nome, "\x01 qualquer texto, até longo demais", ""},
     };
     for (const Caso& c : casos) {
@@ -203,25 +212,38 @@ TEST(Leitura, VocabularioDosTitulos) {
     }
 }
 
-// The first misfit of a dataset, as one line naming the value, the column and the row.
-TEST(Leitura, ConfereTitulosNomeiaValorColunaELinha) {
+// A value of the vocabulary is checked when the layout reads it, once per row, and refused
+// in one line that names the value, the column and the row; a column never read is never
+// checked.
+TEST(Leitura, VocabularioConferidoAoLer) {
     TabelaMemoria t;
     t.acrescenta({{"VALOR", "0000000010000"}, {"DATA_VENCIMENTO", "010825"}, {"OUTRA", "x"}});
     t.acrescenta({{"VALOR", "0000000010000"}, {"DATA_VENCIMENTO", "310299"}, {"OUTRA", "y"}});
     t.acrescenta({{"VALOR", "12,50"}, {"DATA_VENCIMENTO", "010825"}});
-    EXPECT_EQ(ConfereTitulos(t),
+    auto recusa = [](const LeitorConjunto& l, const QString& coluna) {
+        try {
+            l.texto(coluna);
+        } catch (const TituloRecusado& r) {
+            return r.motivo;
+        }
+        return QString();
+    };
+    LeitorConjunto l(t, "qryRemessaCNAB400");
+    l.confereVocabulario();
+    t.primeira();
+    EXPECT_EQ(recusa(l, "VALOR"), "");
+    t.proxima();
+    EXPECT_EQ(recusa(l, "VALOR"), "");
+    EXPECT_EQ(recusa(l, "DATA_VENCIMENTO"),
               "'310299' não é uma data válida no campo 'DATA_VENCIMENTO' "
               "(qryRemessaCNAB400, linha 2): DDMMAA");
-    t.linhas.removeAt(1);
-    EXPECT_EQ(ConfereTitulos(t),
-              "'12,50' não é um número válido no campo 'VALOR' (qryRemessaCNAB400, linha 2): só "
-              "dígitos, em centavos, sem vírgula, até 13");
-    t.linhas.removeAt(1);
-    EXPECT_EQ(ConfereTitulos(t), "");
+    t.proxima();
     // Names ignore case, as the generators read them.
-    t.colunas[0] = "valor";
-    t.linhas[0][0] = "abc";
-    EXPECT_EQ(ConfereTitulos(t),
-              "'abc' não é um número válido no campo 'VALOR' (qryRemessaCNAB400, linha 1): só "
+    EXPECT_EQ(recusa(l, "valor"),
+              "'12,50' não é um número válido no campo 'VALOR' (qryRemessaCNAB400, linha 3): só "
               "dígitos, em centavos, sem vírgula, até 13");
+    EXPECT_EQ(recusa(l, "OUTRA"), "");
+    // Without the check a value is read as it is.
+    LeitorConjunto semConferir(t, "qryRemessaCNAB400");
+    EXPECT_EQ(recusa(semConferir, "VALOR"), "");
 }

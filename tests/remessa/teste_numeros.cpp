@@ -28,7 +28,7 @@ QVariantMap linhaValida() {
 }
 
 // The legacy layouts' own dataset, every column a number or a date.
-QVariantMap linhaLegada() {
+QVariantMap linhaLegada(const char* layout) {
     QVariantMap l;
     for (const char* c :
          {"NOME_EMPRESA", "INSCRICAO", "PREFIXO_AGENCIA", "CONTA", "DIGITO_CONTA_CORRENTE",
@@ -41,6 +41,9 @@ QVariantMap linhaLegada() {
         l.insert(c, "1");
     for (const char* c : {"DATA_REMESSA", "DATA_VENCIMENTO", "DATA_EMISSAO", "DATA_DESCONTO"})
         l.insert(c, "020625");
+    // One title: header, detail and trailer (Real's message record after the detail).
+    l["SEQUENCIAL_LINHA"] = "2";
+    l["TOTAL_LINHAS"] = layout == QByteArray("real") ? "4" : "3";
     return l;
 }
 
@@ -185,7 +188,7 @@ TEST(Numeros, NumerosDeTextoNuncaViramOutroNumero) {
         auto gera = reinterpret_cast<FnGeraRemessa>(dlsym(RTLD_DEFAULT, simbolo.c_str()));
         ASSERT_NE(gera, nullptr);
         const bool legado = QByteArray(c.layout) == "real" || QByteArray(c.layout) == "itau";
-        QVariantMap linha = legado ? linhaLegada() : linhaValida();
+        QVariantMap linha = legado ? linhaLegada(c.layout) : linhaValida();
         for (auto it = c.mudancas.cbegin(); it != c.mudancas.cend(); ++it)
             linha[it.key()] = it.value();
         auto p = teste::pedido({linhaValida()}, arquivo);

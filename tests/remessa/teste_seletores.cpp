@@ -35,6 +35,7 @@ QVariantMap linhaComTodoOVocabulario() {
                 v = QStringLiteral("0");
                 break;
             case TipoColunaTitulo::DataDDMMAA:
+            case TipoColunaTitulo::DataDDMMAAouAAAAMMDD:
                 v = QStringLiteral("020625");
                 break;
             case TipoColunaTitulo::DataDDMMAAAA:
@@ -48,6 +49,9 @@ QVariantMap linhaComTodoOVocabulario() {
     // Digits: the layouts that write it write it as a number.
     l["IDENTIFICACAO_EMPRESA_COBRANCA"] = "1";
     l["NOSSO_NUMERO"] = "1";
+    // One title: its detail is record 2 of header, detail and trailer.
+    l["SEQUENCIAL_LINHA"] = "2";
+    l["TOTAL_LINHAS"] = "3";
     return l;
 }
 
@@ -66,7 +70,10 @@ void conjuntosProprios(TF_ArquivoRemessaDetalhe& p) {
         legado.insert(c, "1");
     for (const char* c : {"DATA_REMESSA", "DATA_VENCIMENTO", "DATA_EMISSAO", "DATA_DESCONTO"})
         legado.insert(c, "020625");
+    legado["SEQUENCIAL_LINHA"] = "2";
+    legado["TOTAL_LINHAS"] = "3";
     p.Q_ArquivoItau.acrescenta(legado);
+    legado["TOTAL_LINHAS"] = "4";  // Real's message record after the detail
     p.Q_ArquivoReal.acrescenta(legado);
     p.Q_Parametros.acrescenta({{"RAZAO_SOCIAL", "X"}});
     p.Q_Banco.acrescenta({{"CODIGO_BANCO", "453"}});
