@@ -118,12 +118,30 @@ TEST_F(HostRetorno, SobreporSoQuandoPedido) {
     const QString retorno = novoRetorno();
     ASSERT_EQ(executa({"retorno", "importar", "--retorno", retorno, "--arquivo", arquivo}).saida,
               0);
-    const Execucao de_novo =
+    // The same file again (a rerun after a lost connection) changes nothing and is no error.
+    const Execucao mesmo =
         executa({"retorno", "importar", "--retorno", retorno, "--arquivo", arquivo});
+    EXPECT_EQ(mesmo.saida, 0) << mesmo.err.toStdString();
+    EXPECT_TRUE(mesmo.out.contains("as 7 linha(s)") && mesmo.out.contains("já estavam importadas"))
+        << mesmo.out.toStdString();
+
+    // Another file over an imported return needs the clerk's word.
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray outro = f.readAll();
+    f.close();
+    outro.append("\r\n");
+    const QString outro_arquivo = pasta.filePath("CB151201-outro.RET");
+    QFile g(outro_arquivo);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write(outro);
+    g.close();
+    const Execucao de_novo =
+        executa({"retorno", "importar", "--retorno", retorno, "--arquivo", outro_arquivo});
     EXPECT_EQ(de_novo.saida, 1);
     EXPECT_TRUE(de_novo.err.contains("--sobrepor")) << de_novo.err.toStdString();
-    const Execucao sobrepoe =
-        executa({"retorno", "importar", "--retorno", retorno, "--arquivo", arquivo, "--sobrepor"});
+    const Execucao sobrepoe = executa(
+        {"retorno", "importar", "--retorno", retorno, "--arquivo", outro_arquivo, "--sobrepor"});
     EXPECT_EQ(sobrepoe.saida, 0) << sobrepoe.err.toStdString();
     EXPECT_TRUE(sobrepoe.out.contains("7 linha(s) importada(s)"));
 }
