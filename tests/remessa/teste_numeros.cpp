@@ -253,10 +253,10 @@ TEST(Numeros, PorcentagemDeMoraDizOFormato) {
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath("remessa.rem");
     auto p = teste::pedido({linha}, arquivo);
-    const QString conferencia = ConfereTitulos(p.qryRemessaCNAB400);
-    EXPECT_TRUE(conferencia.contains(forma)) << conferencia.toStdString();
-    EXPECT_TRUE(conferencia.contains(QStringLiteral("PORCENTAGEM_MORA_DIARIA")));
-    EXPECT_TRUE(conferencia.contains(QStringLiteral("linha 1")));
+    const ColunaTitulo* coluna = ColunaDoTitulo(QStringLiteral("PORCENTAGEM_MORA_DIARIA"));
+    ASSERT_NE(coluna, nullptr);
+    const ProblemaTitulo problema = ProblemaDoTitulo(*coluna, linha["PORCENTAGEM_MORA_DIARIA"]);
+    EXPECT_TRUE(problema.esperado.contains(forma)) << problema.esperado.toStdString();
 
     RoteiroMensagens roteiro;
     auto gera = reinterpret_cast<FnGeraRemessa>(
@@ -264,7 +264,8 @@ TEST(Numeros, PorcentagemDeMoraDizOFormato) {
     ASSERT_NE(gera, nullptr);
     gera(p);
     ASSERT_EQ(roteiro.caixas().size(), 1);
-    EXPECT_TRUE(roteiro.caixas().first().texto.contains(forma))
-        << roteiro.caixas().first().texto.toStdString();
+    const QString caixa = roteiro.caixas().first().texto;
+    EXPECT_TRUE(caixa.contains(forma)) << caixa.toStdString();
+    EXPECT_TRUE(caixa.contains(QStringLiteral("PORCENTAGEM_MORA_DIARIA"))) << caixa.toStdString();
     EXPECT_EQ(QFileInfo(arquivo).size(), 0);
 }
