@@ -464,7 +464,6 @@ const LeiauteRetorno& LeiauteHsbc() {
         }), TrailerRetorno400()},
         .motivos = &motivosHsbc(),
         .etapas = {.conta = contaHsbc, .datas = PulaEtapa, .motivos = motivosHsbcEtapa},
-        .exportacaoPropria = {},
     };
     return l;
 }
@@ -489,7 +488,6 @@ const LeiauteRetorno& LeiauteBancoNordeste() {
         .motivos = &motivosNordeste(),
         .etapas = {.titulo = tituloSemCodigoEmpresa, .datas = PulaEtapa,
                    .despesas = SomaDespesasBradesco, .motivos = motivosNordesteEtapa},
-        .exportacaoPropria = {},
     };
     return l;
 }
@@ -506,7 +504,6 @@ const LeiauteRetorno& LeiauteCitibank() {
         .motivos = &motivosCitibank(),
         .etapas = {.titulo = tituloCitibank, .conta = contaCitibank, .datas = creditoCaucionada,
                    .despesas = SomaDespesasBradesco, .motivos = motivosCitibankEtapa},
-        .exportacaoPropria = {},
     };
     return l;
 }
@@ -528,7 +525,6 @@ const LeiauteRetorno& LeiautePine() {
         }), TrailerRetorno400()},
         .motivos = &motivosPine(),
         .etapas = {.datas = creditoCaucionada, .motivos = motivosSemOcorrencia},
-        .exportacaoPropria = {},
     };
     return l;
 }
@@ -552,7 +548,6 @@ const LeiauteRetorno& LeiauteUnibanco() {
         .motivos = &motivosUnibanco(),
         .etapas = {.titulo = tituloSemCodigoEmpresa, .datas = PulaEtapa,
                    .despesas = SomaDespesasBradesco, .motivos = motivosSemOcorrencia},
-        .exportacaoPropria = {},
     };
     return l;
 }

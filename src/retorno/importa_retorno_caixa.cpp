@@ -95,7 +95,6 @@ LeiauteRetorno leiaute(const char* nome, TipoRegistro cab, TipoRegistro det, Eta
         .registros = {std::move(cab), std::move(det)},
         .motivos = &Motivos(),
         .etapas = {.datas = datas, .motivos = MotivosCaixa},
-        .exportacaoPropria = {},
         .valoresDoArquivo = true,
     };
 }

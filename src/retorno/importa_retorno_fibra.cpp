@@ -70,7 +70,6 @@ LeiauteRetorno leiaute(const char* nome, const TipoRegistro& detalhe, const Tabe
         .registros = {CabecalhoRetorno400(), detalhe, TrailerRetorno400()},
         .motivos = &motivos,
         .etapas = {.titulo = TituloFibra, .datas = datas},
-        .exportacaoPropria = {},
     };
 }
 

@@ -307,7 +307,6 @@ const LeiauteRetorno& LeiauteSicredi() {
                    .datas = CreditoSicredi,
                    .despesas = PagoSicredi,
                    .motivos = MotivosSicredi},
-        .exportacaoPropria = {},
         .valoresDoArquivo = true,
         .confereArquivo = ContaDoArquivo,
     };
