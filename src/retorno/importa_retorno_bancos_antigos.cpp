@@ -3,6 +3,7 @@
 #include "retorno/importa_retorno_bancos_antigos.h"
 
 #include "retorno/contrato_importador.h"
+#include "retorno/importacao_retorno.h"
 #include "retorno/importa_retorno_bradesco.h"
 #include "retorno/importa_retorno_fibra.h"
 
@@ -563,21 +564,8 @@ const RegistraLeiauteRetorno kUnibanco(LeiauteUnibanco());
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_hsbc(cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteHsbc());
-}
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_banconordeste(
-    cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteBancoNordeste());
-}
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_citibank(
-    cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteCitibank());
-}
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_pine(cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiautePine());
-}
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_unibanco(
-    cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteUnibanco());
-}
+COBRANCA_IMPORTADOR(hsbc, LeiauteHsbc)
+COBRANCA_IMPORTADOR(banconordeste, LeiauteBancoNordeste)
+COBRANCA_IMPORTADOR(citibank, LeiauteCitibank)
+COBRANCA_IMPORTADOR(pine, LeiautePine)
+COBRANCA_IMPORTADOR(unibanco, LeiauteUnibanco)

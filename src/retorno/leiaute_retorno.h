@@ -94,9 +94,14 @@ struct TipoRegistro {
 struct LeiauteRetorno {
     QString nome = {};  // the export is ex_importa_retorno_cobranca_ + nome
     int banco = 0;  // bank of the file-name check and the lookups; 0: the registration's
-    QString nomeBanco = {};  // "Nome do arquivo fora do padrão para o Banco " + nomeBanco + "."
+    // "Nome do arquivo fora do padrão para o Banco " + nomeBanco + "." (banco 0: the code of the
+    // registration's bank instead)
+    QString nomeBanco = {};
     // The first line of that refusal for a bank whose text does not read "o Banco ...".
     QString nomeArquivoForaPadrao = {};
+    // Its second line: where the clerk looks for the prefixes.
+    QString verifiquePrefixos =
+        QStringLiteral("Verifique os prefixos e extensões de retorno, cadastrados no Banco.");
     std::array<AcaoLayout, 4> layouts = {};
     std::vector<TipoRegistro> registros = {};
     const TabelaMotivos* motivos = nullptr;
