@@ -133,6 +133,8 @@ void carregaTabela(QSqlDatabase& db, const QString& arquivo, const QString& past
             if (lidos[i].vazio) continue;
             usadas << colunas[i];
             QString v = lidos[i].texto;
+            // A quoted empty field is an empty text; a null string would be bound as NULL.
+            if (v.isNull()) v = QString("");
             v.replace(QStringLiteral("${PASTA_ARQUIVOS}"), QDir(pastaArquivos).absolutePath());
             valores << v;
         }
