@@ -56,8 +56,8 @@ struct TipoDescrito {
     QList<CampoDescrito> campos;
     // A record whose last field runs to its end may be this much longer (0: never).
     int larguraMaxima = 0;
-    QString segmento;      // CNAB 240: the segment letter of a detail
-    QString pedeSegmento;  // the segment that must come right after this one
+    QString segmento = {};      // CNAB 240: the segment letter of a detail
+    QString pedeSegmento = {};  // the segment that must come right after this one
 };
 
 struct DescricaoLeiaute {

@@ -120,12 +120,12 @@ struct Gerador {
     // Which dataset the records come from (the legacy layouts have their own).
     TabelaMemoria TF_ArquivoRemessaDetalhe::*dados = &TF_ArquivoRemessaDetalhe::qryRemessaCNAB400;
     QString nomeDados = QStringLiteral("qryRemessaCNAB400");
-    std::function<void(Geracao&)> cabecalho;
-    std::function<void(Geracao&)> detalhe;
-    std::function<void(Geracao&)> trailer;
+    std::function<void(Geracao&)> cabecalho = {};
+    std::function<void(Geracao&)> detalhe = {};
+    std::function<void(Geracao&)> trailer = {};
     // A first-row check before anything is written (an agreement the layout does not serve):
     // the refusal's text, shown as an error box over an empty file; empty when the row is fine.
-    std::function<QString(Geracao&)> confere;
+    std::function<QString(Geracao&)> confere = {};
     // Rejected value 2, for a bank that names the CNAB 444 layout; empty: erroOutros.
     QString erroCnab444 = {};
 };

@@ -3,6 +3,7 @@
 #include "retorno/importa_retorno_bancos_antigos.h"
 
 #include "retorno/contrato_importador.h"
+#include "retorno/importacao_retorno.h"
 #include "retorno/importa_retorno_bradesco.h"
 #include "retorno/importa_retorno_fibra.h"
 
@@ -464,7 +465,6 @@ const LeiauteRetorno& LeiauteHsbc() {
         }), TrailerRetorno400()},
         .motivos = &motivosHsbc(),
         .etapas = {.conta = contaHsbc, .datas = PulaEtapa, .motivos = motivosHsbcEtapa},
-        .exportacaoPropria = {},
     };
     return l;
 }
@@ -489,7 +489,6 @@ const LeiauteRetorno& LeiauteBancoNordeste() {
         .motivos = &motivosNordeste(),
         .etapas = {.titulo = tituloSemCodigoEmpresa, .datas = PulaEtapa,
                    .despesas = SomaDespesasBradesco, .motivos = motivosNordesteEtapa},
-        .exportacaoPropria = {},
     };
     return l;
 }
@@ -506,7 +505,6 @@ const LeiauteRetorno& LeiauteCitibank() {
         .motivos = &motivosCitibank(),
         .etapas = {.titulo = tituloCitibank, .conta = contaCitibank, .datas = creditoCaucionada,
                    .despesas = SomaDespesasBradesco, .motivos = motivosCitibankEtapa},
-        .exportacaoPropria = {},
     };
     return l;
 }
@@ -528,7 +526,6 @@ const LeiauteRetorno& LeiautePine() {
         }), TrailerRetorno400()},
         .motivos = &motivosPine(),
         .etapas = {.datas = creditoCaucionada, .motivos = motivosSemOcorrencia},
-        .exportacaoPropria = {},
     };
     return l;
 }
@@ -552,7 +549,6 @@ const LeiauteRetorno& LeiauteUnibanco() {
         .motivos = &motivosUnibanco(),
         .etapas = {.titulo = tituloSemCodigoEmpresa, .datas = PulaEtapa,
                    .despesas = SomaDespesasBradesco, .motivos = motivosSemOcorrencia},
-        .exportacaoPropria = {},
     };
     return l;
 }
@@ -568,21 +564,8 @@ const RegistraLeiauteRetorno kUnibanco(LeiauteUnibanco());
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_hsbc(cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteHsbc());
-}
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_banconordeste(
-    cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteBancoNordeste());
-}
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_citibank(
-    cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteCitibank());
-}
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_pine(cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiautePine());
-}
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_unibanco(
-    cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteUnibanco());
-}
+COBRANCA_IMPORTADOR(hsbc, LeiauteHsbc)
+COBRANCA_IMPORTADOR(banconordeste, LeiauteBancoNordeste)
+COBRANCA_IMPORTADOR(citibank, LeiauteCitibank)
+COBRANCA_IMPORTADOR(pine, LeiautePine)
+COBRANCA_IMPORTADOR(unibanco, LeiauteUnibanco)

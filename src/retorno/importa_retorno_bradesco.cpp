@@ -4,6 +4,7 @@
 
 #include "frame/formatacao.h"
 #include "retorno/contrato_importador.h"
+#include "retorno/importacao_retorno.h"
 
 namespace cobranca {
 
@@ -219,7 +220,4 @@ const RegistraLeiauteRetorno kRegistro(LeiauteBradesco());
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_bradesco(
-    cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteBradesco());
-}
+COBRANCA_IMPORTADOR(bradesco, LeiauteBradesco)

@@ -333,6 +333,8 @@ const LeiauteRetorno& kobold() {
         .nome = "kobold",
         .banco = 341,
         .nomeBanco = "Itaú ",
+        .verifiquePrefixos = "Verifique os prefixos e extensões de retorno, cadastrados no Banco "
+                             "ou na Conta.",
         .layouts = {alerta("o Kobold"), LeArquivo(), Ignora(), Ignora()},
         .registros = {cabecalhoSimples(), detalheKobold(), TrailerRetornoBradesco()},
         .etapas = {.datas = PulaEtapa,
@@ -467,20 +469,5 @@ COBRANCA_IMPORTADOR(factoring_na, factoringNa)
 COBRANCA_IMPORTADOR(votorantim, votorantim)
 COBRANCA_IMPORTADOR(trend_bank, trendBank)
 COBRANCA_IMPORTADOR(creditpartners, creditPartners)
-
-// Kobold's file is checked against bank 341, whose refusal also points at the account's
-// prefixes: the check is made here, in those words, before the common import repeats it.
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_kobold(cobranca::ContratoImportador& importacao) {
-    if (!importacao.NomeArquivoPadraoBanco(341, importacao.ArquivoImportado)) {
-        const QString texto = QStringLiteral(
-            "Nome do arquivo fora do padrão para o Banco Itaú .\rVerifique os prefixos e "
-            "extensões de retorno, cadastrados no Banco ou na Conta.");
-        importacao.ExibeMensagem(cobranca::ContratoImportador::alerta, texto);
-        throw cobranca::AbortoSilencioso(texto);
-    }
-    cobranca::ImportaRetorno(importacao, cobranca::kobold());
-}
-
-COBRANCA_EXPORTA void ex_importa_retorno_RedFactoring(cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::redFactoring());
-}
+COBRANCA_IMPORTADOR(kobold, kobold)
+COBRANCA_IMPORTADOR_SIMBOLO(ex_importa_retorno_RedFactoring, redFactoring)

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "retorno/contrato_importador.h"
+#include "retorno/importacao_retorno.h"
 
 namespace cobranca {
 
@@ -304,11 +305,5 @@ const RegistraLeiauteRetorno kRegistroFidcsExodus(LeiauteFidcsExodus());
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_brasil(cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteBrasil());
-}
-
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_fidcs_exodus(
-    cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteFidcsExodus());
-}
+COBRANCA_IMPORTADOR(brasil, LeiauteBrasil)
+COBRANCA_IMPORTADOR(fidcs_exodus, LeiauteFidcsExodus)

@@ -95,7 +95,6 @@ LeiauteRetorno leiaute(const char* nome, TipoRegistro cab, TipoRegistro det, Eta
         .registros = {std::move(cab), std::move(det)},
         .motivos = &Motivos(),
         .etapas = {.datas = datas, .motivos = MotivosCaixa},
-        .exportacaoPropria = {},
         .valoresDoArquivo = true,
     };
 }
@@ -117,11 +116,5 @@ const RegistraLeiauteRetorno kCaixaV2(LeiauteCaixaV2());
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_caixa(cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteCaixa());
-}
-
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_caixav2(
-    cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteCaixaV2());
-}
+COBRANCA_IMPORTADOR(caixa, LeiauteCaixa)
+COBRANCA_IMPORTADOR(caixav2, LeiauteCaixaV2)

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "retorno/contrato_importador.h"
+#include "retorno/importacao_retorno.h"
 
 namespace cobranca {
 
@@ -152,10 +153,4 @@ const RegistraLeiauteRetorno kRegistro(LeiauteCnab240());
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_cnab240(
-    cobranca::ContratoImportador& importacao) {
-    // The file-name message names the registration's bank by its code.
-    cobranca::LeiauteRetorno leiaute = cobranca::LeiauteCnab240();
-    leiaute.nomeBanco = QString::number(importacao.CodigoBanco());
-    cobranca::ImportaRetorno(importacao, leiaute);
-}
+COBRANCA_IMPORTADOR(cnab240, LeiauteCnab240)

@@ -342,19 +342,7 @@ const RegistraLeiauteRetorno kCorrespondente(LeiauteCorrespondenteAutbank());
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_daycoval(
-    cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteDaycoval());
-}
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_daycoval_102018(
-    cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteDaycoval102018());
-}
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_abc_brasil(
-    cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteAbcBrasil());
-}
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_correspondente_autbank(
-    cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteCorrespondenteAutbank());
-}
+COBRANCA_IMPORTADOR(daycoval, LeiauteDaycoval)
+COBRANCA_IMPORTADOR(daycoval_102018, LeiauteDaycoval102018)
+COBRANCA_IMPORTADOR(abc_brasil, LeiauteAbcBrasil)
+COBRANCA_IMPORTADOR(correspondente_autbank, LeiauteCorrespondenteAutbank)

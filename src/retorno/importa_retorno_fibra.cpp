@@ -2,6 +2,7 @@
 #include "retorno/importa_retorno_fibra.h"
 
 #include "retorno/contrato_importador.h"
+#include "retorno/importacao_retorno.h"
 
 namespace cobranca {
 
@@ -70,7 +71,6 @@ LeiauteRetorno leiaute(const char* nome, const TipoRegistro& detalhe, const Tabe
         .registros = {CabecalhoRetorno400(), detalhe, TrailerRetorno400()},
         .motivos = &motivos,
         .etapas = {.titulo = TituloFibra, .datas = datas},
-        .exportacaoPropria = {},
     };
 }
 
@@ -359,14 +359,6 @@ const RegistraLeiauteRetorno kFibraV4Ret(LeiauteFibraV4());
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_fibra(cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteFibra());
-}
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_fibrav3(
-    cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteFibraV3());
-}
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_fibrav4(
-    cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteFibraV4());
-}
+COBRANCA_IMPORTADOR(fibra, LeiauteFibra)
+COBRANCA_IMPORTADOR(fibrav3, LeiauteFibraV3)
+COBRANCA_IMPORTADOR(fibrav4, LeiauteFibraV4)

@@ -5,6 +5,7 @@
 
 #include "frame/formatacao.h"
 #include "retorno/contrato_importador.h"
+#include "retorno/importacao_retorno.h"
 
 namespace cobranca {
 
@@ -248,12 +249,5 @@ const RegistraLeiauteRetorno kUbs(LeiauteUbsPactual());
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_itau_jan00(
-    cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteItau());
-}
-
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_ubspactual(
-    cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteUbsPactual());
-}
+COBRANCA_IMPORTADOR(itau_jan00, LeiauteItau)
+COBRANCA_IMPORTADOR(ubspactual, LeiauteUbsPactual)

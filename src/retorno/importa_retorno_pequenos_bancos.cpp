@@ -12,6 +12,7 @@
 
 #include "frame/formatacao.h"
 #include "retorno/contrato_importador.h"
+#include "retorno/importacao_retorno.h"
 #include "retorno/importa_retorno_bradesco.h"
 #include "retorno/importa_retorno_cnab240.h"
 

@@ -196,10 +196,5 @@ const RegistraLeiauteRetorno kSafraV1Retorno(LeiauteSafraV1());
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_safra(cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteSafra());
-}
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_safrav1(
-    cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteSafraV1());
-}
+COBRANCA_IMPORTADOR(safra, LeiauteSafra)
+COBRANCA_IMPORTADOR(safrav1, LeiauteSafraV1)

@@ -112,11 +112,5 @@ const RegistraLeiauteRetorno kBanespaRetorno(LeiauteBanespa());
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_santander(
-    cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteSantander());
-}
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_banespa(
-    cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteBanespa());
-}
+COBRANCA_IMPORTADOR(santander, LeiauteSantander)
+COBRANCA_IMPORTADOR(banespa, LeiauteBanespa)

@@ -7,6 +7,7 @@
 
 #include "frame/erro.h"
 #include "retorno/contrato_importador.h"
+#include "retorno/importacao_retorno.h"
 #include "retorno/importa_retorno_brasil.h"
 #include "retorno/importa_retorno_cnab240.h"
 
@@ -132,6 +133,4 @@ const RegistraLeiauteRetorno kRegistro(LeiauteSicoob());
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_sicoob(cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteSicoob());
-}
+COBRANCA_IMPORTADOR(sicoob, LeiauteSicoob)

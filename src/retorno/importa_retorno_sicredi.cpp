@@ -307,7 +307,6 @@ const LeiauteRetorno& LeiauteSicredi() {
                    .datas = CreditoSicredi,
                    .despesas = PagoSicredi,
                    .motivos = MotivosSicredi},
-        .exportacaoPropria = {},
         .valoresDoArquivo = true,
         .confereArquivo = ContaDoArquivo,
     };
@@ -320,7 +319,4 @@ const RegistraLeiauteRetorno kRegistro(LeiauteSicredi());
 
 }  // namespace cobranca
 
-COBRANCA_EXPORTA void ex_importa_retorno_cobranca_sicredi(
-    cobranca::ContratoImportador& importacao) {
-    cobranca::ImportaRetorno(importacao, cobranca::LeiauteSicredi());
-}
+COBRANCA_IMPORTADOR(sicredi, LeiauteSicredi)

@@ -122,12 +122,15 @@ void executa(Etapa propria, Etapa padrao, PreparoLinha& l) {
 
 void ImportaRetorno(ContratoImportador& importacao, const LeiauteRetorno& leiaute) {
     const int banco = leiaute.banco != 0 ? leiaute.banco : importacao.CodigoBanco();
-    if (!importacao.NomeArquivoPadraoBanco(banco, importacao.ArquivoImportado))
+    if (!importacao.NomeArquivoPadraoBanco(banco, importacao.ArquivoImportado)) {
+        // A layout of any bank names the registration's bank by its code.
+        const QString nomeBanco = leiaute.banco != 0 ? leiaute.nomeBanco : QString::number(banco);
         recusa(importacao,
                (leiaute.nomeArquivoForaPadrao.isEmpty()
-                    ? "Nome do arquivo fora do padrão para o Banco " + leiaute.nomeBanco + "."
+                    ? "Nome do arquivo fora do padrão para o Banco " + nomeBanco + "."
                     : leiaute.nomeArquivoForaPadrao) +
-                   "\rVerifique os prefixos e extensões de retorno, cadastrados no Banco.");
+                   "\r" + leiaute.verifiquePrefixos);
+    }
 
     const QFileInfo info(importacao.ArquivoImportado);
     const QString nome = info.fileName();

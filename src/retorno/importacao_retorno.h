@@ -22,10 +22,12 @@ void ImportaRetorno(ContratoImportador& importacao, const LeiauteRetorno& leiaut
 
 // The export of an importer: ex_importa_retorno_cobranca_NOME over the function that returns its
 // layout. Used at file scope, outside the namespace; needs retorno/contrato_importador.h.
-#define COBRANCA_IMPORTADOR(nome, leiaute)                               \
-    COBRANCA_EXPORTA void ex_importa_retorno_cobranca_##nome(            \
-        cobranca::ContratoImportador& importacao) {                      \
-        cobranca::ImportaRetorno(importacao, cobranca::leiaute());       \
+#define COBRANCA_IMPORTADOR(nome, leiaute)                                       \
+    COBRANCA_IMPORTADOR_SIMBOLO(ex_importa_retorno_cobranca_##nome, leiaute)
+// The same under a symbol of its own, for the one importer outside the family's names.
+#define COBRANCA_IMPORTADOR_SIMBOLO(simbolo, leiaute)                            \
+    COBRANCA_EXPORTA void simbolo(cobranca::ContratoImportador& importacao) {    \
+        cobranca::ImportaRetorno(importacao, cobranca::leiaute());               \
     }
 
 // A detail line being resolved: the parsed line, its staging row (appended with its defaults

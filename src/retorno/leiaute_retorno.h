@@ -92,17 +92,22 @@ struct TipoRegistro {
 
 
 struct LeiauteRetorno {
-    QString nome;  // the export is ex_importa_retorno_cobranca_ + nome
+    QString nome = {};  // the export is ex_importa_retorno_cobranca_ + nome
     int banco = 0;  // bank of the file-name check and the lookups; 0: the registration's
-    QString nomeBanco;  // "Nome do arquivo fora do padrão para o Banco " + nomeBanco + "."
+    // "Nome do arquivo fora do padrão para o Banco " + nomeBanco + "." (banco 0: the code of the
+    // registration's bank instead)
+    QString nomeBanco = {};
     // The first line of that refusal for a bank whose text does not read "o Banco ...".
-    QString nomeArquivoForaPadrao;
-    std::array<AcaoLayout, 4> layouts;
-    std::vector<TipoRegistro> registros;
+    QString nomeArquivoForaPadrao = {};
+    // Its second line: where the clerk looks for the prefixes.
+    QString verifiquePrefixos =
+        QStringLiteral("Verifique os prefixos e extensões de retorno, cadastrados no Banco.");
+    std::array<AcaoLayout, 4> layouts = {};
+    std::vector<TipoRegistro> registros = {};
     const TabelaMotivos* motivos = nullptr;
-    EtapasImportacao etapas;
+    EtapasImportacao etapas = {};
     // Set for the one importer whose export does not follow the family's name.
-    QString exportacaoPropria;
+    QString exportacaoPropria = {};
     // The headers' and trailers' values are read over the whole file before any line (the
     // last record of each kind counts) and every detail sees them: for a bank whose details
     // need what a record after them, or the last header, says.

@@ -32,7 +32,7 @@ class TF_ArquivoRetornoDetalhe : public TCF_DetailGrid7, public ContratoImportad
     ~TF_ArquivoRetornoDetalhe() override;
 
     // The window ----------------------------------------------------------------------------
-    // Controls, start-up and commands of the detail window (arquivo_retorno_detalhe_janela.cpp).
+    // Controls, start-up and commands of the detail window (arquivo_retorno_detalhe_*.cpp).
 
     // The registry that opened the window; null when the window is driven without it.
     TF_ArquivoRetorno* JanelaCadastro = nullptr;
@@ -140,6 +140,11 @@ class TF_ArquivoRetornoDetalhe : public TCF_DetailGrid7, public ContratoImportad
 
   private:
     void montaJanela();
+    QWidget* montaCabecalho();
+    QWidget* montaPainelLinhas();
+    QWidget* montaPainelServico();
+    void ligaAcoesLinhas();
+    void ligaAcoesServico();
     void AtualizaBotoesLinhas();
     void pintaConta();
     QVariant coresLinha(const ConjuntoDados& d, int linha, int campo, int papel) const;
@@ -156,6 +161,8 @@ class TF_ArquivoRetornoDetalhe : public TCF_DetailGrid7, public ContratoImportad
     void botoesAposImportar();
     // The line's title becomes nova, audited when it changed.
     void trocaTitulo(qint64 nova);
+    // The return's errors, shown under either panel's grid.
+    ModeloConjunto* dsErros_ = nullptr;
     bool aplicaAoPostar_ = false;
     bool editavel_ = true;
 };

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -484,6 +485,34 @@ TEST_P(Demo, CadaImportadorDaTabelaChegaAoBancoDaDemonstracao) {
     // Its own copy of the services and windows goes before its code does.
     if (auto sair = reinterpret_cast<FnLibExit>(dlsym(biblioteca, "LibExit"))) sair();
     dlclose(biblioteca);
+}
+
+// The demo's rows are the lines of its table files, every one of them: a line added to a file
+// is a row of the database, and a line the database refuses stops the load.
+TEST_P(Demo, CadaLinhaDosArquivosDeTabelaEUmaLinha) {
+    const QDir pasta(QStringLiteral(":/esquema/demo/tabelas"));
+    const QStringList arquivos = pasta.entryList({"*.csv"}, QDir::Files, QDir::Name);
+    ASSERT_GE(arquivos.size(), 20);
+    for (const QString& a : arquivos) {
+        QFile f(pasta.filePath(a));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << a.toStdString();
+        qint64 linhas = -1;  // the header
+        for (const QString& l : QString::fromUtf8(f.readAll()).split(u'\n'))
+            if (!l.trimmed().isEmpty() && !l.startsWith(u'#')) ++linhas;
+        const QString tabela = QFileInfo(a).completeBaseName().section(u'-', 1);
+        EXPECT_GT(linhas, 0) << a.toStdString();
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM " + tabela).toLongLong(), linhas) << a.toStdString();
+    }
+}
+
+// A row the database refuses stops the load and leaves nothing of the demo behind.
+TEST_P(Esquema, DemoRecusadaNaoDeixaLinhas) {
+    QTemporaryDir pasta;
+    Consulta("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (237, 'JÁ EXISTE')")
+        .executa();
+    EXPECT_ANY_THROW(esquema::carregaDemo(conexao(), pasta.path()));
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM KORVA_FIS.EMPRESA").valorUnico().toInt(), 0);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM KORVA_FIN.BANCO").valorUnico().toInt(), 1);
 }
 
 INSTANCIA_BACKENDS(Esquema);
