@@ -1,6 +1,8 @@
 // A processing run over 10,000 settlement lines (COBRANCA_BENCH_LINHAS), on SQLite and (with
-// COBRANCA_TESTE_PG) on PostgreSQL. Reports lines per second; the staging of each return is
-// not timed. COBRANCA_BENCH_ITERACOES: runs per backend.
+// COBRANCA_TESTE_PG) on PostgreSQL: each line settling a title of its own, and a day's file
+// settling 90 titles over and over (most lines then meet a title already settled). Reports
+// lines per second; the staging of each return is not timed. COBRANCA_BENCH_ITERACOES: runs
+// per backend.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -20,7 +22,8 @@ int doAmbiente(const char* nome, int padrao) {
 
 const int kLinhas = doAmbiente("COBRANCA_BENCH_LINHAS", 10000);
 
-void processaRetorno(benchmark::State& estado, const std::string& backend) {
+// distintos: how many titles the lines cycle over (0: a title per line).
+void processaRetorno(benchmark::State& estado, const std::string& backend, int distintos) {
     using namespace teste::processamento;
     const QString servidor = teste::bancoNovo(backend);
     cobranca::TGlobal_Library::cria();
@@ -38,11 +41,13 @@ void processaRetorno(benchmark::State& estado, const std::string& backend) {
         {
             cobranca::Transacao t;
             retorno(++sequencial);
-            for (int i = 1; i <= kLinhas; ++i)
-                linha(sequencial, i, i,
-                      {{"VALOR_PAGO", 100.0 + i % 50},
-                       {"VALOR_BRUTO", 100.0 + i % 50},
-                       {"VALOR_TITULO", 100.0 + i % 50}});
+            for (int i = 1; i <= kLinhas; ++i) {
+                const int t = distintos > 0 ? (i - 1) % distintos + 1 : i;
+                linha(sequencial, i, t,
+                      {{"VALOR_PAGO", 100.0 + t % 50},
+                       {"VALOR_BRUTO", 100.0 + t % 50},
+                       {"VALOR_TITULO", 100.0 + t % 50}});
+            }
             t.confirma();
         }
         estado.ResumeTiming();
@@ -65,12 +70,16 @@ void processaRetorno(benchmark::State& estado, const std::string& backend) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     for (const std::string& backend : teste::backends())
-        benchmark::RegisterBenchmark(
-            ("processamento_" + std::to_string(kLinhas) + "_linhas/" + backend).c_str(),
-            [backend](benchmark::State& s) { processaRetorno(s, backend); })
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(doAmbiente("COBRANCA_BENCH_ITERACOES", 2))
-            ->UseRealTime();
+        for (const int distintos : {0, 90})
+            benchmark::RegisterBenchmark(
+                ("processamento_" + std::to_string(kLinhas) + "_linhas" +
+                 (distintos > 0 ? "_sobre_" + std::to_string(distintos) + "_titulos" : "") + "/" +
+                 backend)
+                    .c_str(),
+                [backend, distintos](benchmark::State& s) { processaRetorno(s, backend, distintos); })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(doAmbiente("COBRANCA_BENCH_ITERACOES", 2))
+                ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

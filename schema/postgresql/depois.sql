@@ -277,12 +277,14 @@ $$;
 
 -- The ledger settles a title (DATA_BAIXA, the date of the receipt that does it) once its
 -- receipts and rebates leave nothing open; the rules that skip settled titles rely on it.
+-- PL/pgSQL keeps the update's plan for the session: a SQL function planned it on every receipt.
 CREATE OR REPLACE FUNCTION korva_fin.fn_baixa_titulo_quitado(p_titulo bigint, p_data date)
-RETURNS void LANGUAGE sql AS $$
+RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
     UPDATE korva_fin.titulo_receber SET data_baixa = p_data
     WHERE sequencial_titulo_receber = p_titulo AND data_baixa IS NULL
       AND korva_fin.pkg_titulo_receber_valor_aberto(p_titulo) = 0;
-$$;
+END $$;
 
 CREATE OR REPLACE FUNCTION korva_fin.tg_recebimento_baixa_titulo() RETURNS trigger
 LANGUAGE plpgsql AS $$

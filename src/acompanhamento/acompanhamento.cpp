@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -13,6 +14,7 @@
 #include "frame/consulta.h"
 #include "frame/erro.h"
 #include "frame/global_library.h"
+#include "frame/lote_pg.h"
 #include "frame/mensagem.h"
 #include "frame/rotinas_banco.h"
 
@@ -270,57 +272,114 @@ struct Enviado {
     qint64 conta = 0;  // 0: not known
 };
 
+// A row sent, as the matching reads it.
+struct Candidato {
+    Enviado enviado;
+    QVariant banco;
+    int correspondente = 0;
+};
+
+// The rows the lines may answer, read for all the lines in a few statements (a statement per
+// line and key was a round trip each on a server), then matched in memory.
 class Casamento {
   public:
     Casamento(QVariant empresa, QVariant limite)
-        : empresa_(std::move(empresa)),
-          limite_(std::move(limite)),
-          porTitulo_(consulta("T.SEQUENCIAL_TITULO_RECEBER = :v")),
-          porNosso_(consulta("T.NOSSO_NUMERO = :v OR T.NOSSO_NUMERO_BASE = :v2")),
-          porSeu_(consulta("T.SEU_NUMERO = :v")) {}
+        : empresa_(std::move(empresa)), limite_(std::move(limite)) {}
+
+    void carrega(const std::vector<qint64>& titulos, const QStringList& nossos,
+                 const QStringList& seus) {
+        leia<qint64>(titulos, {"T.SEQUENCIAL_TITULO_RECEBER"}, porTitulo_,
+                     [](const QVariant& v) { return v.toLongLong(); });
+        auto texto = [](const QVariant& v) { return v.toString(); };
+        leia<QString>({nossos.cbegin(), nossos.cend()}, {"T.NOSSO_NUMERO", "T.NOSSO_NUMERO_BASE"},
+                      porNosso_, texto);
+        leia<QString>({seus.cbegin(), seus.cend()}, {"T.SEU_NUMERO"}, porSeu_, texto);
+    }
 
     // The latest row of the bank (or of a bank it answers for) sent under that key whose
     // account, when both sides know it, is the line's.
     std::optional<Enviado> procura(int banco, const QList<qint64>& contas, qint64 titulo,
-                                   const QString& nosso, const QString& seu) {
+                                   const QString& nosso, const QString& seu) const {
         if (titulo > 0)
-            if (auto e = primeiro(porTitulo_.bind("v", titulo), banco, contas)) return e;
+            if (auto e = primeiro(porTitulo_.value(titulo), banco, contas)) return e;
         if (!nosso.isEmpty())
-            if (auto e = primeiro(porNosso_.bind("v", nosso).bind("v2", nosso), banco, contas))
-                return e;
+            if (auto e = primeiro(porNosso_.value(nosso), banco, contas)) return e;
         if (!seu.isEmpty())
-            if (auto e = primeiro(porSeu_.bind("v", seu), banco, contas)) return e;
+            if (auto e = primeiro(porSeu_.value(seu), banco, contas)) return e;
         return std::nullopt;
     }
 
   private:
-    static QString consulta(const QString& condicao) {
+    static constexpr int kPorConsulta = 200;
+
+    // Rows of every key, newest first. Each key's rows come from the one statement that asked
+    // for it, so that a row matching keys of two statements is never listed twice.
+    template <typename K, typename Converte>
+    void leia(const std::vector<K>& chaves, const QStringList& colunas,
+              QHash<K, std::vector<Candidato>>& destino, Converte converte) {
+        if (chaves.empty()) return;
+        QStringList condicoes;
+        for (qsizetype c = 0; c < colunas.size(); ++c) {
+            QStringList marcadores;
+            for (int i = 0; i < kPorConsulta; ++i)
+                marcadores << QStringLiteral(":k%1_%2").arg(c).arg(i);
+            condicoes << colunas[c] + " IN (" + marcadores.join(", ") + ")";
+        }
         // Only what had been written when the return came in can be what it answers.
-        return "SELECT T.ID_REMESSA_ENVIADA, T.REGISTRO, T.SEQUENCIAL_CONTA_CORRENTE, "
-               "T.CODIGO_BANCO, T.BANCO_CORRESPONDENTE FROM cobranca.TITULO_ENVIADO T "
-               "JOIN cobranca.REMESSA_ENVIADA R ON R.ID_REMESSA_ENVIADA = T.ID_REMESSA_ENVIADA "
-               "WHERE (" +
-               condicao + ") AND T.CODIGO_EMPRESA = :empresa AND R.DATA_HORA <= :limite "
-                          "ORDER BY T.ID_REMESSA_ENVIADA DESC, T.REGISTRO DESC";
+        Consulta q("SELECT T.ID_REMESSA_ENVIADA, T.REGISTRO, T.SEQUENCIAL_CONTA_CORRENTE, "
+                   "T.CODIGO_BANCO, T.BANCO_CORRESPONDENTE, " +
+                   colunas.join(", ") +
+                   " FROM cobranca.TITULO_ENVIADO T "
+                   "JOIN cobranca.REMESSA_ENVIADA R ON R.ID_REMESSA_ENVIADA = T.ID_REMESSA_ENVIADA "
+                   "WHERE (" +
+                   condicoes.join(" OR ") +
+                   ") AND T.CODIGO_EMPRESA = :empresa AND R.DATA_HORA <= :limite "
+                   "ORDER BY T.ID_REMESSA_ENVIADA DESC, T.REGISTRO DESC");
+        // The last statement repeats its first key to fill its places.
+        for (std::size_t inicio = 0; inicio < chaves.size(); inicio += kPorConsulta) {
+            QSet<K> pedidas;
+            for (int i = 0; i < kPorConsulta; ++i) {
+                const std::size_t j = inicio + static_cast<std::size_t>(i);
+                const K& chave = j < chaves.size() ? chaves[j] : chaves[inicio];
+                pedidas.insert(chave);
+                for (qsizetype c = 0; c < colunas.size(); ++c)
+                    q.bind(QStringLiteral("k%1_%2").arg(c).arg(i), chave);
+            }
+            q.bind("empresa", empresa_).bind("limite", limite_);
+            q.executa();
+            while (q.proxima()) {
+                const Candidato candidato{
+                    {q.valor(0).toLongLong(), q.valor(1).toInt(), q.valor(2).toLongLong()},
+                    q.valor(3),
+                    q.valor(4).toInt()};
+                QSet<K> vistas;
+                for (qsizetype c = 0; c < colunas.size(); ++c) {
+                    const QVariant v = q.valor(5 + static_cast<int>(c));
+                    if (v.isNull()) continue;
+                    const K chave = converte(v);
+                    if (!pedidas.contains(chave) || vistas.contains(chave)) continue;
+                    vistas.insert(chave);
+                    destino[chave].push_back(candidato);
+                }
+            }
+        }
     }
 
-    std::optional<Enviado> primeiro(Consulta& q, int banco, const QList<qint64>& contas) {
-        q.bind("empresa", empresa_).bind("limite", limite_);
-        q.executa();
-        std::optional<Enviado> achado;
-        while (q.proxima()) {
-            if (achado) continue;  // read to the end so that the statement is free again
-            const QVariant b = q.valor(3);
-            if (!b.isNull() && b.toInt() != banco && q.valor(4).toInt() != banco) continue;
-            const qint64 conta = q.valor(2).toLongLong();
+    static std::optional<Enviado> primeiro(const std::vector<Candidato>& candidatos, int banco,
+                                           const QList<qint64>& contas) {
+        for (const Candidato& c : candidatos) {
+            if (!c.banco.isNull() && c.banco.toInt() != banco && c.correspondente != banco)
+                continue;
+            const qint64 conta = c.enviado.conta;
             if (conta > 0 && !contas.isEmpty() && !contas.contains(conta)) continue;
-            achado = Enviado{q.valor(0).toLongLong(), q.valor(1).toInt(), conta};
+            return c.enviado;
         }
-        return achado;
+        return std::nullopt;
     }
 
     QVariant empresa_, limite_;
-    Consulta porTitulo_, porNosso_, porSeu_;
+    QHash<qint64, std::vector<Candidato>> porTitulo_;
+    QHash<QString, std::vector<Candidato>> porNosso_, porSeu_;
 };
 
 }  // namespace
@@ -360,7 +419,9 @@ void CasaRespostasRetorno(qint64 retorno) {
         for (int i = 0; i < 17; ++i) l << linhas.valor(i);
         lidas.push_back(std::move(l));
     }
-    Consulta insere(
+    // On a server the rows go out in batches, not a round trip each.
+    std::unique_ptr<LotePg> lote = LotePg::abre(conexao());
+    ComandoLote insere(lote.get(),
         "INSERT INTO cobranca.RESPOSTA_BANCO (ID_ARQUIVO_RETORNO, SEQUENCIAL_RETORNO, "
         "ID_REMESSA_ENVIADA, REGISTRO, CODIGO_EMPRESA, CODIGO_BANCO, NUMERO_CONTA, LINHA, "
         "SEQUENCIAL_TITULO_RECEBER, NOSSO_NUMERO, SEU_NUMERO, CODIGO_OCORRENCIA, "
@@ -376,6 +437,30 @@ void CasaRespostasRetorno(qint64 retorno) {
     if (limite.isNull() || !limite.toDateTime().isValid()) limite = registrado;
     if (limite.isNull() || !limite.toDateTime().isValid()) limite = DataHoraServidor();
     Casamento casamento(empresa, QVariant(limite.toDateTime()));
+    {
+        std::vector<qint64> titulos;
+        QStringList nossos, seus;
+        QSet<qint64> titulosVistos;
+        QSet<QString> nossosVistos, seusVistos;
+        for (const QVariantList& linha : lidas) {
+            const qint64 titulo = linha[2].toLongLong();
+            if (titulo > 0 && !titulosVistos.contains(titulo)) {
+                titulosVistos.insert(titulo);
+                titulos.push_back(titulo);
+            }
+            const QString nosso = textoOuNulo(linha[3]);
+            if (!nosso.isEmpty() && !nossosVistos.contains(nosso)) {
+                nossosVistos.insert(nosso);
+                nossos << nosso;
+            }
+            const QString seu = textoOuNulo(linha[4]);
+            if (!seu.isEmpty() && !seusVistos.contains(seu)) {
+                seusVistos.insert(seu);
+                seus << seu;
+            }
+        }
+        casamento.carrega(titulos, nossos, seus);
+    }
     // The title's own early-payment terms, for a shortfall the import booked as a discount.
     Consulta termos("SELECT DESCONTO, DATA_DESCONTO FROM KORVA_FIN.TITULO_RECEBER "
                     "WHERE SEQUENCIAL_TITULO_RECEBER = :titulo");
@@ -432,7 +517,9 @@ void CasaRespostasRetorno(qint64 retorno) {
             .bind("desconto", descontoDoBanco(linha))
             .bind("acrescimo", valor(12).toDouble())
             .executa();
+        if (lote && lote->proximoItem() - lote->enviados() >= 1000) lote->descarrega();
     }
+    if (lote) lote->descarrega();
     transacao.confirma();
 }
 

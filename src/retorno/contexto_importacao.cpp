@@ -509,6 +509,13 @@ const std::vector<ContextoImportacao::Conta>& ContextoImportacao::contas() {
         c.identificacao = q.valor(7).toString();
         c.codigoCedente = q.valor(8);
         c.banco = q.valor(9).toInt();
+        c.numeroComparado = numeroInteiro(c.numero);
+        c.empresaBancoComparado = numeroInteiro(c.codigoEmpresaBanco);
+        c.identificacaoComoNumero = digitosComoNumero(c.identificacao);
+        c.identificacaoDigitos = c.identificacao;
+        c.identificacaoDigitos.removeIf([](QChar ch) { return ch < u'0' || ch > u'9'; });
+        c.numeroComDigito = (c.numeroComparado + c.digito).trimmed();
+        c.cedenteComparado = numeroInteiro(c.codigoCedente);
         contas_->push_back(std::move(c));
     }
     return *contas_;
@@ -553,21 +560,18 @@ ContaLocalizada ContextoImportacao::localizaChaveConta(int banco, qint64 numeroC
                 break;
             }
     if (r.conta == 0 && !numero.isEmpty())
-        ativaDoBanco([&](const Conta& c) { return numeroInteiro(c.numero) == numero; });
+        ativaDoBanco([&](const Conta& c) { return c.numeroComparado == numero; });
     if (r.conta == 0) {
         const QString id = identificacaoComoNumero(identificacao);
         if (!id.isEmpty())
             ativaDoBanco([&](const Conta& c) {
-                return numeroInteiro(c.codigoEmpresaBanco) == id ||
-                       digitosComoNumero(c.identificacao) == id;
+                return c.empresaBancoComparado == id || c.identificacaoComoNumero == id;
             });
     }
     if (r.conta == 0 && !identificacao.isEmpty())
         ativaDoBanco([&](const Conta& c) {
-            QString digitos = c.identificacao;
-            digitos.removeIf([](QChar ch) { return ch < u'0' || ch > u'9'; });
-            return numeroInteiro(c.codigoEmpresaBanco) == identificacao ||
-                   (!digitos.isEmpty() && digitos == identificacao);
+            return c.empresaBancoComparado == identificacao ||
+                   (!c.identificacaoDigitos.isEmpty() && c.identificacaoDigitos == identificacao);
         });
     if (r.original > 0 && temLiquidacao(r.original)) {
         Consulta& q = consulta(
@@ -582,17 +586,191 @@ ContaLocalizada ContextoImportacao::localizaChaveConta(int banco, qint64 numeroC
     }
     if (r.conta == 0 && !numero.isEmpty())
         ativaDoBanco([&](const Conta& c) {
-            const QString junto = (numeroInteiro(c.numero) + c.digito).trimmed();
-            return soDigitos(junto) && digitosComoNumero(junto) == numero;
+            return soDigitos(c.numeroComDigito) && digitosComoNumero(c.numeroComDigito) == numero;
         });
     if (r.conta == 0 && banco == 748 && !numero.isEmpty())
-        ativaDoBanco([&](const Conta& c) { return numeroInteiro(c.codigoCedente) == numero; });
+        ativaDoBanco([&](const Conta& c) { return c.cedenteComparado == numero; });
     return r;
 }
 
 std::optional<DadosTitulo> ContextoImportacao::dadosTitulo(qint64 titulo, qint64 conta,
                                                            qint64 original,
                                                            const QVariant& carteira) {
+    // The account's liquidation settings depend on the title and the portfolio: that case keeps
+    // its statement per line.
+    if (original > 0 && temLiquidacao(original))
+        return dadosTituloPorConsulta(titulo, conta, original, carteira);
+    auto it = partesTitulo_.constFind(titulo);
+    if (it == partesTitulo_.constEnd()) {
+        antecipaTitulos({titulo});
+        it = partesTitulo_.constFind(titulo);
+    }
+    const std::optional<ParteTitulo>& t = *it;
+    const std::optional<ParteConta>& c = parteConta(conta);
+    if (!t && !c) return std::nullopt;
+    DadosTitulo r;
+    if (t) {
+        r.titulo = t->titulo;
+        r.codigoEmpresa = t->codigoEmpresa;
+        r.codigoEmpresaLocal = t->codigoEmpresaLocal;
+        r.numeroTitulo = t->numeroTitulo;
+        r.numeroTituloBanco = t->numeroTituloBanco;
+        r.valorAberto = t->valorAberto.toDouble();
+        r.valorMoraDiaria = t->valorMoraDiaria;
+        r.porcentagemMoraDiaria = t->porcentagemMoraDiaria;
+        r.dataBaixa = comoData(t->dataBaixa);
+        r.dataDesconto = comoData(t->dataDesconto);
+        r.dataVencimento = comoData(t->dataVencimento);
+        r.desconto = t->desconto.toDouble();
+        r.qtdRecebimento = t->qtdRecebimento.toInt();
+        r.carteiraTitulo = t->carteiraTitulo;
+    } else {
+        r.dataBaixa = comoData(QVariant());
+        r.dataDesconto = comoData(QVariant());
+        r.dataVencimento = comoData(QVariant());
+    }
+    if (c) {
+        r.conta = c->conta;
+        r.numeroConta = c->numeroConta;
+        r.digitoConta = c->digitoConta;
+        r.codigoAgencia = c->codigoAgencia;
+        r.digitoAgencia = c->digitoAgencia;
+    }
+    // The parameters of the title's company, else of the account's.
+    QVariant empresa = t ? t->codigoEmpresa : QVariant();
+    if (empresa.isNull() && c) empresa = c->codigoEmpresa;
+    if (!empresa.isNull()) {
+        if (const std::optional<ParteParametros>& p = parteParametros(empresa.toLongLong())) {
+            r.codigoEspecieMovimento = p->codigoEspecieMovimento;
+            r.codigoHistorico = p->codigoHistorico;
+            r.codigoTipoBaixa = p->codigoTipoBaixa;
+            r.contaAcrescimo1 = p->contaAcrescimo1;
+            r.contaDesconto1 = p->contaDesconto1;
+            r.tipoDescontoCobranca = p->tipoDescontoCobranca.toString();
+            r.instrucaoAbatimentoCobranca = p->instrucaoAbatimentoCobranca;
+        }
+    }
+    return r;
+}
+
+void ContextoImportacao::antecipaTitulos(const std::vector<qint64>& titulos) {
+    constexpr int kPorConsulta = 200;
+    std::vector<qint64> faltam;
+    QSet<qint64> vistos;
+    for (const qint64 t : titulos)
+        if (!partesTitulo_.contains(t) && !vistos.contains(t)) {
+            vistos.insert(t);
+            faltam.push_back(t);
+        }
+    if (faltam.empty()) return;
+    QStringList marcadores;
+    for (int i = 0; i < kPorConsulta; ++i) marcadores << QStringLiteral(":t%1").arg(i);
+    Consulta& q = consulta(
+        "partesTitulo",
+        "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.CODIGO_EMPRESA, T.CODIGO_EMPRESA_LOCAL, "
+        "T.NUMERO_TITULO, "
+        "CASE WHEN T.NUMERO_TITULO_BANCO IS NULL OR TRIM(T.NUMERO_TITULO_BANCO) = '' THEN '.' "
+        "ELSE T.NUMERO_TITULO_BANCO END AS NUMERO_TITULO_BANCO, " +
+            dialeto().rotina("KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO") +
+            "(T.SEQUENCIAL_TITULO_RECEBER) AS VALOR_ABERTO, "
+            "T.VALOR_MORA_DIARIA, T.PORCENTAGEM_MORA_DIARIA, T.DATA_BAIXA, T.DATA_DESCONTO, "
+            "T.DESCONTO, T.DATA_VENCIMENTO, (SELECT COUNT(*) FROM KORVA_FIN.RECEBIMENTO_TITULO R "
+            "WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER) AS QTD_RECEBIMENTO, "
+            "E.ID_CARTEIRA AS CARTEIRA_TITULO FROM KORVA_FIN.TITULO_RECEBER T "
+            "LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA E ON E.ID_ESPECIE_COBRANCA = "
+            "T.ID_ESPECIE_COBRANCA "
+            "WHERE T.SEQUENCIAL_TITULO_RECEBER IN (" +
+            marcadores.join(", ") + ")");
+    // The last batch repeats its first title to fill the statement's places.
+    for (size_t inicio = 0; inicio < faltam.size(); inicio += kPorConsulta) {
+        for (int i = 0; i < kPorConsulta; ++i) {
+            const size_t j = inicio + static_cast<size_t>(i);
+            q.bind(marcadores[i], j < faltam.size() ? faltam[j] : faltam[inicio]);
+        }
+        q.executa();
+        while (q.proxima()) {
+            ParteTitulo t;
+            t.titulo = q.valor(0);
+            t.codigoEmpresa = q.valor(1);
+            t.codigoEmpresaLocal = q.valor(2);
+            t.numeroTitulo = q.valor(3);
+            t.numeroTituloBanco = q.valor(4);
+            t.valorAberto = q.valor(5);
+            t.valorMoraDiaria = q.valor(6);
+            t.porcentagemMoraDiaria = q.valor(7);
+            t.dataBaixa = q.valor(8);
+            t.dataDesconto = q.valor(9);
+            t.desconto = q.valor(10);
+            t.dataVencimento = q.valor(11);
+            t.qtdRecebimento = q.valor(12);
+            t.carteiraTitulo = q.valor(13);
+            const qint64 chave = paraChave(t.titulo);
+            partesTitulo_.insert(chave, std::move(t));
+        }
+        for (size_t j = inicio; j < faltam.size() && j < inicio + kPorConsulta; ++j)
+            if (!partesTitulo_.contains(faltam[j])) partesTitulo_.insert(faltam[j], std::nullopt);
+    }
+}
+
+const std::optional<ContextoImportacao::ParteConta>& ContextoImportacao::parteConta(qint64 conta) {
+    if (auto it = partesConta_.constFind(conta); it != partesConta_.constEnd()) return *it;
+    Consulta& q = consulta("parteConta",
+                           "SELECT C.SEQUENCIAL_CONTA_CORRENTE, C.NUMERO_CONTA, C.DIGITO, "
+                           "A.CODIGO_AGENCIA, A.DIGITO, C.CODIGO_EMPRESA "
+                           "FROM KORVA_FIN.CONTA_CORRENTE C "
+                           "LEFT JOIN KORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = "
+                           "C.SEQUENCIAL_AGENCIA WHERE C.SEQUENCIAL_CONTA_CORRENTE = :conta");
+    std::optional<ParteConta> parte;
+    if (const auto linha = primeiraLinha(q.bind("conta", conta))) {
+        parte.emplace();
+        parte->conta = linha->value(0);
+        parte->numeroConta = linha->value(1);
+        parte->digitoConta = linha->value(2);
+        parte->codigoAgencia = linha->value(3);
+        parte->digitoAgencia = linha->value(4);
+        parte->codigoEmpresa = linha->value(5);
+    }
+    return *partesConta_.insert(conta, std::move(parte));
+}
+
+const std::optional<ContextoImportacao::ParteParametros>& ContextoImportacao::parteParametros(
+    qint64 empresa) {
+    if (auto it = partesParametros_.constFind(empresa); it != partesParametros_.constEnd())
+        return *it;
+    Consulta& q = consulta("parteParametros",
+                           "SELECT CODIGO_ESPECIE_MOVIMENTO, CODIGO_HISTORICO, CODIGO_TIPO_BAIXA, "
+                           "CONTA_ACRESCIMO1, CONTA_DESCONTO1, TIPO_DESCONTO_COBRANCA, "
+                           "INSTRUCAO_ABATIMENTO_COBRANCA FROM KORVA_FIN.PARAMETROS "
+                           "WHERE CODIGO_EMPRESA = :empresa");
+    std::optional<ParteParametros> parte;
+    if (const auto linha = primeiraLinha(q.bind("empresa", empresa))) {
+        parte.emplace();
+        parte->codigoEspecieMovimento = linha->value(0);
+        parte->codigoHistorico = linha->value(1);
+        parte->codigoTipoBaixa = linha->value(2);
+        parte->contaAcrescimo1 = linha->value(3);
+        parte->contaDesconto1 = linha->value(4);
+        parte->tipoDescontoCobranca = linha->value(5);
+        parte->instrucaoAbatimentoCobranca = linha->value(6);
+    }
+    return *partesParametros_.insert(empresa, std::move(parte));
+}
+
+qint64 ContextoImportacao::previsaoTitulo(int banco, qint64 titulo,
+                                          const QString& nossoNumero) const {
+    if (titulo > 0) return titulo;
+    // Only indexes already built: building one for a guess would cost more than it saves.
+    const QString digitos = digitosComoNumero(nossoNumero);
+    if (auto it = digitos_.find(banco); it != digitos_.end() && !digitos.isEmpty())
+        if (const qint64 t = it->second.busca(digitos)) return t;
+    if (auto it = impressos_.find(banco); it != impressos_.end() && !nossoNumero.isEmpty())
+        if (const qint64 t = it->second.busca(nossoNumero)) return t;
+    return 0;
+}
+
+std::optional<DadosTitulo> ContextoImportacao::dadosTituloPorConsulta(qint64 titulo, qint64 conta,
+                                                                      qint64 original,
+                                                                      const QVariant& carteira) {
     const Dialeto& d = dialeto();
     Consulta& q = consulta(
         "localizaTitulo",

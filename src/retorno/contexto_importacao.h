@@ -102,6 +102,13 @@ class ContextoImportacao {
                                        qint64 contaEntrada);
     std::optional<DadosTitulo> dadosTitulo(qint64 titulo, qint64 conta, qint64 original,
                                            const QVariant& carteira);
+    // The title's own part of dadosTitulo for these titles, read a few hundred at a time and
+    // kept for the import (it writes no titles): one statement for many lines instead of one
+    // per line. Titles already kept are not read again.
+    void antecipaTitulos(const std::vector<qint64>& titulos);
+    // The title the lookups would find for a line's key and bank number, as far as it is known
+    // without a new read and without counting an attempt; 0 when not known.
+    qint64 previsaoTitulo(int banco, qint64 titulo, const QString& nossoNumero) const;
     int instrucaoBanco(int ocorrencia, int banco);
     int instrucaoBancoLiquida(int ocorrencia, int banco);
     QVariant descricaoInstrucao(int codigo);
@@ -128,7 +135,27 @@ class ContextoImportacao {
         QVariant codigoEmpresaBanco;
         QString identificacao;
         QVariant codigoCedente;
+        // The same as the per-line comparisons read them, worked out once.
+        QString numeroComparado, empresaBancoComparado, identificacaoComoNumero,
+            identificacaoDigitos, numeroComDigito, cedenteComparado;
     };
+    // What dadosTitulo reads of the title, of the account and of the company's parameters.
+    struct ParteTitulo {
+        QVariant titulo, codigoEmpresa, codigoEmpresaLocal, numeroTitulo, numeroTituloBanco,
+            valorAberto, valorMoraDiaria, porcentagemMoraDiaria, dataBaixa, dataDesconto, desconto,
+            dataVencimento, qtdRecebimento, carteiraTitulo;
+    };
+    struct ParteConta {
+        QVariant conta, numeroConta, digitoConta, codigoAgencia, digitoAgencia, codigoEmpresa;
+    };
+    struct ParteParametros {
+        QVariant codigoEspecieMovimento, codigoHistorico, codigoTipoBaixa, contaAcrescimo1,
+            contaDesconto1, tipoDescontoCobranca, instrucaoAbatimentoCobranca;
+    };
+    std::optional<DadosTitulo> dadosTituloPorConsulta(qint64 titulo, qint64 conta, qint64 original,
+                                                      const QVariant& carteira);
+    const std::optional<ParteConta>& parteConta(qint64 conta);
+    const std::optional<ParteParametros>& parteParametros(qint64 empresa);
     Consulta& consulta(const QString& nome, const QString& sql);
     const std::vector<Conta>& contas();
     const IndiceNumeros& indiceDigitos(int banco);
@@ -150,6 +177,9 @@ class ContextoImportacao {
     std::optional<std::vector<qint64>> chavesTitulos_;
     int consultasTitulo_ = 0;
     std::optional<QSet<qint64>> contasLiquidacao_;
+    QHash<qint64, std::optional<ParteTitulo>> partesTitulo_;
+    QHash<qint64, std::optional<ParteConta>> partesConta_;
+    QHash<qint64, std::optional<ParteParametros>> partesParametros_;
 };
 
 }  // namespace cobranca

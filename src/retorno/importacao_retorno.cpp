@@ -6,6 +6,7 @@
 #include "frame/consulta.h"
 #include "frame/erro.h"
 #include "frame/verificacao_arquivo.h"
+#include "retorno/campos_retorno.h"
 #include "retorno/contrato_importador.h"
 #include "retorno/descricao_retorno.h"
 
@@ -181,17 +182,44 @@ void ImportaRetorno(ContratoImportador& importacao, const LeiauteRetorno& leiaut
     }
     volta();
     LeitorLinhas linhas(arquivo);
-    // A line that cannot be resolved is dropped under the number of its first record.
-    const SaidaLeitura saida{
-        [&](LinhaLida&& lida) {
+    // Details are resolved a batch at a time, in order, so that the titles they will ask for
+    // are read together first. A line that cannot be resolved is dropped under the number of
+    // its first record; anything else dropped waits for the lines before it.
+    constexpr std::size_t kLinhasPorLote = 200;
+    std::vector<LinhaLida> pendentes;
+    pendentes.reserve(kLinhasPorLote);
+    auto resolvePendentes = [&] {
+        if (pendentes.empty()) return;
+        if (ContextoImportacao* contexto = importacao.contextoAtual()) {
+            std::vector<qint64> titulos;
+            titulos.reserve(pendentes.size());
+            for (const LinhaLida& lida : pendentes) {
+                const QString nosso = lida.valor(QStringLiteral("NOSSO_NUMERO")).toString();
+                for (const char* chave : {"chaveTitulo", "chaveSeuNumero"})
+                    if (const qint64 t = contexto->previsaoTitulo(
+                            banco, chaveDe(lida.valor(QLatin1String(chave))), nosso))
+                        titulos.push_back(t);
+            }
+            contexto->antecipaTitulos(titulos);
+        }
+        for (const LinhaLida& lida : pendentes) {
             try {
                 PreparoLinha(importacao, leiaute, banco, lida).resolve();
             } catch (const std::exception& e) {
                 importacao.cdsRetorno.cancela();
                 importacao.RegistraDescarte(lida.linha, motivoDe(e));
             }
-        },
-        [&](int numero, const QString& motivo) { importacao.RegistraDescarte(numero, motivo); }};
+        }
+        pendentes.clear();
+    };
+    const SaidaLeitura saida{[&](LinhaLida&& lida) {
+                                 pendentes.push_back(std::move(lida));
+                                 if (pendentes.size() >= kLinhasPorLote) resolvePendentes();
+                             },
+                             [&](int numero, const QString& motivo) {
+                                 resolvePendentes();
+                                 importacao.RegistraDescarte(numero, motivo);
+                             }};
     // The file checked in the same pass: what its trailers declare against its lines.
     const DescricaoLeiaute descricao = DescreveLeiauteRetorno(leiaute);
     VerificadorArquivo verificador(descricao);
@@ -203,10 +231,12 @@ void ImportaRetorno(ContratoImportador& importacao, const LeiauteRetorno& leiaut
         try {
             leitor.le(numero, texto, saida);
         } catch (const std::exception& e) {
+            resolvePendentes();
             importacao.RegistraDescarte(numero, motivoDe(e));
         }
     }
     leitor.termina(saida);
+    resolvePendentes();
     if (arquivo.error() != QFileDevice::NoError)
         throw Erro(QString("Não foi possível ler o arquivo %1: %2")
                        .arg(importacao.ArquivoImportado, arquivo.errorString()));
