@@ -9,5 +9,7 @@ namespace cobranca {
 QString deCp1252(QByteArrayView bytes);
 // Characters the code page cannot represent become its default character '?'.
 QByteArray paraCp1252(QStringView texto);
+// The same bytes added at the end of destino, whose storage is reused.
+void acrescentaCp1252(QStringView texto, QByteArray& destino);
 
 }  // namespace cobranca

@@ -104,8 +104,14 @@ class FonteTitulos {
         if (!problema.isEmpty()) throw Falha(arquivo_ + ": " + problema);
         if (numero_ > contados_) {
             contados_ = numero_;
-            if (valor_ >= 0 && valor_ < linha.size())
-                centavos_ += linha[valor_].toString().trimmed().toLongLong();
+            if (valor_ >= 0 && valor_ < linha.size()) {
+                const QVariant& v = linha[valor_];
+                centavos_ += v.typeId() == QMetaType::QString
+                                 ? QStringView(*static_cast<const QString*>(v.constData()))
+                                       .trimmed()
+                                       .toLongLong()
+                                 : v.toString().trimmed().toLongLong();
+            }
         }
         return true;
     }
