@@ -26,9 +26,7 @@ QString deCp1252(QByteArrayView bytes) {
     return texto;
 }
 
-namespace {
-
-unsigned char byteCp1252(char16_t c) {
+unsigned char ByteCp1252(char16_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
     for (int k = 0; k < 32; ++k)
         if (kFaixa80[k] == c && c != 0) return static_cast<unsigned char>(0x80 + k);
@@ -37,13 +35,11 @@ unsigned char byteCp1252(char16_t c) {
     return '?';
 }
 
-}  // namespace
-
 QByteArray paraCp1252(QStringView texto) {
     QByteArray bytes(texto.size(), Qt::Uninitialized);
     char* destino = bytes.data();
     for (qsizetype i = 0; i < texto.size(); ++i)
-        destino[i] = static_cast<char>(byteCp1252(texto[i].unicode()));
+        destino[i] = static_cast<char>(ByteCp1252(texto[i].unicode()));
     return bytes;
 }
 
@@ -54,7 +50,7 @@ void acrescentaCp1252(QStringView texto, QByteArray& destino) {
     const char16_t* s = reinterpret_cast<const char16_t*>(texto.data());
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const char16_t c = s[i];
-        d[i] = static_cast<char>(c < 0x80 ? static_cast<unsigned char>(c) : byteCp1252(c));
+        d[i] = static_cast<char>(c < 0x80 ? static_cast<unsigned char>(c) : ByteCp1252(c));
     }
 }
 

@@ -81,15 +81,7 @@ char16_t troca(char16_t c) {
 }
 
 bool cabeNaPagina(QChar c) {
-    static const std::vector<bool> tabela = [] {
-        std::vector<bool> t(0x10000);
-        for (int u = 0; u < 0x10000; ++u) {
-            const QChar q{char16_t(u)};
-            t[u] = u == '?' || paraCp1252(QStringView(&q, 1)) != "?";
-        }
-        return t;
-    }();
-    return tabela[c.unicode()];
+    return c.unicode() == u'?' || ByteCp1252(c.unicode()) != '?';
 }
 
 const QLocale& localeVirgula() {
