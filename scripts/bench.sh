@@ -4,6 +4,7 @@
 # Not a test: run it by hand on a quiet machine (it takes several minutes).
 #   scripts/bench.sh            the goals' own sizes
 #   BENCH_RAPIDO=1 scripts/bench.sh   small sizes, to try the script (the goals then mean little)
+#   BENCH_SEM_PRIMEIRA=1 scripts/bench.sh   without the first run (a build from nothing)
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 build="${COBRANCA_BUILD:-$raiz/build}"
@@ -29,7 +30,8 @@ linha() { printf '%s\t%s\t%s\t%s\t%s\n' "$@" >>"$resultados"; }
 # million-row CNAB 400 file overflows the trailer's count and is refused after all the work).
 mede() {
   /usr/bin/time -f '%e %M' -o "$pasta/tempo" "$@" >"$pasta/saida.log" 2>&1 || true
-  awk '{ printf "%s %.1f\n", $1, $2 / 1024 }' "$pasta/tempo"
+  # The last line: before it, GNU time says when the command exited non-zero.
+  tail -n 1 "$pasta/tempo" | awk '{ printf "%s %.1f\n", $1, $2 / 1024 }'
 }
 
 echo "== remessa: cobranca remessa --layout bradesco contra um formatador trivial" >&2
@@ -52,11 +54,13 @@ filtro=/100000/
 python3 - "$pasta/remessa.json" >>"$resultados" <<'PY'
 import json, sys
 dados = json.load(open(sys.argv[1]))['benchmarks']
-tempos = {b['name'].split('/')[1] + ' ' + b['name'].split('/')[2]: b['real_time'] for b in dados
+# Processor time: each generator runs in one thread, and on a shared machine the wall clock of a
+# single iteration says more about the neighbours than about the generator.
+tempos = {b['name'].split('/')[1] + ' ' + b['name'].split('/')[2]: b['cpu_time'] for b in dados
           if 'error_occurred' not in b}
 base = min(v for k, v in tempos.items() if k.startswith('bradesco '))
 pior = max(tempos, key=tempos.get)
-print(f"pior gerador ({pior}) contra bradesco (ms)\t{tempos[pior]:.0f}\t{base:.0f}\tms\trazão <= 2")
+print(f"pior gerador ({pior}) contra bradesco (ms de processador)\t{tempos[pior]:.0f}\t{base:.0f}\tms\trazão <= 2")
 falhas = [b['name'] for b in dados if 'error_occurred' in b]
 print(f"geradores que falharam no benchmark\t{len(falhas)}\t-\tgeradores\tn = 0")
 PY
@@ -88,6 +92,17 @@ for arquivo in sys.argv[1:]:
             meta = 's < 3'
         print(f"{nome} (s)\t{b['real_time'] / 1000:.2f}\t-\ts\t{meta}")
 PY
+
+# The first run on a fresh machine: the main job built from nothing (no ccache, a folder of its
+# own) and run. The set-up before it (apt-get) is not measured here: about a minute (README).
+if [ "${BENCH_RAPIDO:-}" != 1 ] && [ "${BENCH_SEM_PRIMEIRA:-}" != 1 ]; then
+  echo "== primeira execução: o trabalho principal construído do zero, sem ccache, e rodado" >&2
+  read -r t_primeira _ < <(mede env CCACHE_DISABLE=1 COBRANCA_BUILD="$pasta/primeira" \
+    COBRANCA_DB="$pasta/primeira-dados" COBRANCA_RECRIAR=1 bash "$raiz/scripts/principal.sh")
+  grep -q '^== Acompanhamento' "$pasta/saida.log" || t_primeira=falhou
+  linha "primeira execução sem a instalação (s)" "$t_primeira" - s "s < 420"
+  rm -rf "$pasta/primeira" "$pasta/primeira-dados"
+fi
 
 python3 - "$resultados" <<'PY'
 import sys

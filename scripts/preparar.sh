@@ -5,9 +5,12 @@ set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 build="${COBRANCA_BUILD:-$raiz/build}"
 
+# What the library and the host program need (GoogleTest too: the configuration asks for it);
+# the server, the benchmark library and the tests' tools only when everything is built.
 pacotes=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-base-dev-tools
          libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libgtest-dev libgmock-dev
-         libbenchmark-dev postgresql libpq-dev python3-xlrd qt6-translations-l10n dpkg-dev)
+         libpq-dev qt6-translations-l10n)
+[ $# -gt 0 ] || pacotes+=(libbenchmark-dev postgresql python3-xlrd dpkg-dev)
 faltando=()
 for p in "${pacotes[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltando+=("$p")

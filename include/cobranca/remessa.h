@@ -427,19 +427,21 @@ inline ProblemaTitulo ProblemaDoTitulo(const ColunaTitulo& coluna, const QVarian
         for (QChar c : s) n = n * 10 + (c.unicode() - u'0');
         return n;
     };
-    const QString naoNumero = QStringLiteral("não é um número válido");
+    const auto naoNumero = [] { return QStringLiteral("não é um número válido"); };
     switch (coluna.tipo) {
         case TipoColunaTitulo::Texto:
             return {};
         case TipoColunaTitulo::Digitos:
         case TipoColunaTitulo::Centavos: {
             if (t.isEmpty() && coluna.podeFicarVazia) return {};
-            const QString forma = coluna.forma ? QString::fromUtf8(coluna.forma)
-                                  : coluna.tipo == TipoColunaTitulo::Centavos
-                                      ? QStringLiteral("só dígitos, em centavos, sem vírgula")
-                                      : QStringLiteral("só dígitos");
+            const auto forma = [&] {
+                if (coluna.forma) return QString::fromUtf8(coluna.forma);
+                return coluna.tipo == TipoColunaTitulo::Centavos
+                           ? QStringLiteral("só dígitos, em centavos, sem vírgula")
+                           : QStringLiteral("só dígitos");
+            };
             if (!soDigitos(t))
-                return {naoNumero, QStringLiteral("%1, até %2").arg(forma).arg(coluna.largura)};
+                return {naoNumero(), QStringLiteral("%1, até %2").arg(forma()).arg(coluna.largura)};
             // Cut to the field, the number would be another one: refused, never cut. Its
             // leading zeros are no part of its value: they may go ("000000000" fits eight).
             QStringView valor = t;
@@ -454,7 +456,7 @@ inline ProblemaTitulo ProblemaDoTitulo(const ColunaTitulo& coluna, const QVarian
             if (t.isEmpty() && coluna.podeFicarVazia) return {};
             const bool sinal = t.startsWith(u'-') || t.startsWith(u'+');
             if (!soDigitos(QStringView(t).sliced(sinal ? 1 : 0)) || t.size() > 18)
-                return {naoNumero, QStringLiteral("um número inteiro")};
+                return {naoNumero(), QStringLiteral("um número inteiro")};
             return {};
         }
         case TipoColunaTitulo::Decimal: {
@@ -470,7 +472,7 @@ inline ProblemaTitulo ProblemaDoTitulo(const ColunaTitulo& coluna, const QVarian
                               : todosDigitos(n.first(separador)) &&
                                     todosDigitos(n.sliced(separador + 1));
             if (!numero || digitos == 0 || digitos > 18)
-                return {naoNumero, QStringLiteral("um número, com vírgula ou ponto decimal")};
+                return {naoNumero(), QStringLiteral("um número, com vírgula ou ponto decimal")};
             return {};
         }
         case TipoColunaTitulo::DataDDMMAA:
@@ -487,13 +489,18 @@ inline ProblemaTitulo ProblemaDoTitulo(const ColunaTitulo& coluna, const QVarian
             const bool noFormato = soDigitos(t) && t.size() == (curta ? 6 : 8);
             if (coluna.podeFicarVazia && (t.isEmpty() || (noFormato && valorDe(t) == 0)))
                 return {};
-            QDate d;
-            if (noFormato && anoPrimeiro)
-                d = QDate(valorDe(t.left(4)), valorDe(t.mid(4, 2)), valorDe(t.mid(6)));
-            else if (noFormato)
-                d = QDate((curta ? 2000 : 0) + valorDe(t.mid(4)), valorDe(t.mid(2, 2)),
-                          valorDe(t.left(2)));
-            if (!d.isValid() || d.year() < 1900)
+            // A Gregorian date from 1900 on, as QDate tells one, without building it.
+            bool valida = false;
+            if (noFormato) {
+                const int ano = anoPrimeiro ? valorDe(t.left(4)) : (curta ? 2000 : 0) + valorDe(t.mid(4));
+                const int mes = anoPrimeiro ? valorDe(t.mid(4, 2)) : valorDe(t.mid(2, 2));
+                const int dia = anoPrimeiro ? valorDe(t.mid(6)) : valorDe(t.left(2));
+                const bool bissexto = (ano % 4 == 0 && ano % 100 != 0) || ano % 400 == 0;
+                static constexpr int kDias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+                valida = ano >= 1900 && mes >= 1 && mes <= 12 && dia >= 1 &&
+                         dia <= kDias[mes - 1] + (mes == 2 && bissexto ? 1 : 0);
+            }
+            if (!valida)
                 return {QStringLiteral("não é uma data válida"),
                         coluna.podeFicarVazia ? forma + QStringLiteral(", ou zeros sem data")
                                               : forma};

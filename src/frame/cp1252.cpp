@@ -26,28 +26,32 @@ QString deCp1252(QByteArrayView bytes) {
     return texto;
 }
 
+unsigned char ByteCp1252(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
+    for (int k = 0; k < 32; ++k)
+        if (kFaixa80[k] == c && c != 0) return static_cast<unsigned char>(0x80 + k);
+    // Undefined bytes round-trip as their C1 controls.
+    if (c >= 0x80 && c <= 0x9F && kFaixa80[c - 0x80] == 0) return static_cast<unsigned char>(c);
+    return '?';
+}
+
 QByteArray paraCp1252(QStringView texto) {
     QByteArray bytes(texto.size(), Qt::Uninitialized);
     char* destino = bytes.data();
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const char16_t c = texto[i].unicode();
-        unsigned char b = '?';
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            b = static_cast<unsigned char>(c);
-        } else {
-            for (int k = 0; k < 32; ++k) {
-                if (kFaixa80[k] == c && c != 0) {
-                    b = static_cast<unsigned char>(0x80 + k);
-                    break;
-                }
-            }
-            // Undefined bytes round-trip as their C1 controls.
-            if (b == '?' && c >= 0x80 && c <= 0x9F && kFaixa80[c - 0x80] == 0)
-                b = static_cast<unsigned char>(c);
-        }
-        destino[i] = static_cast<char>(b);
-    }
+    for (qsizetype i = 0; i < texto.size(); ++i)
+        destino[i] = static_cast<char>(ByteCp1252(texto[i].unicode()));
     return bytes;
+}
+
+void acrescentaCp1252(QStringView texto, QByteArray& destino) {
+    const qsizetype antes = destino.size();
+    destino.resize(antes + texto.size());
+    char* d = destino.data() + antes;
+    const char16_t* s = reinterpret_cast<const char16_t*>(texto.data());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t c = s[i];
+        d[i] = static_cast<char>(c < 0x80 ? static_cast<unsigned char>(c) : ByteCp1252(c));
+    }
 }
 
 }  // namespace cobranca

@@ -81,15 +81,7 @@ char16_t troca(char16_t c) {
 }
 
 bool cabeNaPagina(QChar c) {
-    static const std::vector<bool> tabela = [] {
-        std::vector<bool> t(0x10000);
-        for (int u = 0; u < 0x10000; ++u) {
-            const QChar q{char16_t(u)};
-            t[u] = u == '?' || paraCp1252(QStringView(&q, 1)) != "?";
-        }
-        return t;
-    }();
-    return tabela[c.unicode()];
+    return c.unicode() == u'?' || ByteCp1252(c.unicode()) != '?';
 }
 
 const QLocale& localeVirgula() {
@@ -140,35 +132,58 @@ QString SomenteDigitos(const QString& texto) {
 }
 
 QString SemControles(const QString& texto) {
-    QString r = texto;
-    for (qsizetype i = 0; i < r.size(); ++i)
-        if (r.at(i).category() == QChar::Other_Control) r[i] = u' ';
-    return r;
+    // Read through at(): the copy is made only when a character changes.
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        if (!EhControle(texto.at(i))) continue;
+        QString r = texto;
+        for (; i < r.size(); ++i)
+            if (EhControle(r.at(i))) r[i] = u' ';
+        return r;
+    }
+    return texto;
+}
+
+void RemoveAcentosEm(QChar* inicio, QChar* fim) {
+    for (QChar* p = inicio; p != fim; ++p) {
+        const char16_t c = p->unicode();
+        if (c < 0x22) continue;
+        if (const char16_t t = troca(c)) *p = QChar(t);
+    }
 }
 
 QString RemoveAcentos(const QString& texto) {
-    QString r = texto;
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const char16_t c = texto.at(i).unicode();
-        if (c < 0x22) continue;
-        if (const char16_t p = troca(c)) r[i] = QChar(p);
+        if (c < 0x22 || !troca(c)) continue;
+        QString r = texto;
+        RemoveAcentosEm(r.data() + i, r.data() + r.size());
+        return r;
     }
-    return r;
+    return texto;
 }
 
-QString Maiusculas(const QString& texto) {
-    QString r = texto;
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto.at(i);
+void MaiusculasEm(QChar* inicio, QChar* fim) {
+    for (QChar* p = inicio; p != fim; ++p) {
+        const QChar c = *p;
         if (c.unicode() < 0x80) {
-            if (c >= u'a' && c <= u'z') r[i] = QChar(c.unicode() - 32);
+            if (c >= u'a' && c <= u'z') *p = QChar(c.unicode() - 32);
             continue;
         }
         const QChar m = c.toUpper();
         if (m == c) continue;
-        if (cabeNaPagina(m) || !cabeNaPagina(c)) r[i] = m;
+        if (cabeNaPagina(m) || !cabeNaPagina(c)) *p = m;
     }
-    return r;
+}
+
+QString Maiusculas(const QString& texto) {
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t c = texto.at(i).unicode();
+        if (c < 0x80 && !(c >= u'a' && c <= u'z')) continue;
+        QString r = texto;
+        MaiusculasEm(r.data() + i, r.data() + r.size());
+        return r;
+    }
+    return texto;
 }
 
 double TextoParaNumero(const QString& texto, double padrao) {

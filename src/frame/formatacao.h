@@ -20,9 +20,17 @@ QString SomenteDigitos(const QString& texto);
 QString RemoveAcentos(const QString& texto);
 // Each control character (C0, DEL, C1) becomes a space: a record is one line of fixed width.
 QString SemControles(const QString& texto);
+// Unicode's control characters (category Cc) are exactly these.
+inline bool EhControle(QChar c) {
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
 // Upper case character by character; a character whose capital the Windows-1252 code page
 // cannot hold keeps its own form (µ), so the byte written is still a letter.
 QString Maiusculas(const QString& texto);
+// The same two changes over characters already in place (a field inside a record).
+void MaiusculasEm(QChar* inicio, QChar* fim);
+void RemoveAcentosEm(QChar* inicio, QChar* fim);
 // Decimal comma: dots are thousands separators and dropped. Never raises.
 double TextoParaNumero(const QString& texto, double padrao);
 // Rounds to casas decimal places, ties to the even neighbour.

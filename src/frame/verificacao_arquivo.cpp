@@ -315,6 +315,8 @@ class VerificadorArquivo::Estado {
                     }
                     break;
             }
+            // Most fields play no part in the counts: nothing more to read in them.
+            if (c.papel == PapelCampo::Nenhum) continue;
             const qint64 numero = v.trimmed().toLongLong();
             // A count left blank or at zero is one the file does not declare.
             const bool contagem = c.papel == PapelCampo::RegistrosLote ||

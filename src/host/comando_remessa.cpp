@@ -97,8 +97,14 @@ class FonteTitulos {
         ++numero_;
         if (numero_ > contados_) {
             contados_ = numero_;
-            if (valor_ >= 0 && valor_ < linha.size())
-                centavos_ += linha[valor_].toString().trimmed().toLongLong();
+            if (valor_ >= 0 && valor_ < linha.size()) {
+                const QVariant& v = linha[valor_];
+                centavos_ += v.typeId() == QMetaType::QString
+                                 ? QStringView(*static_cast<const QString*>(v.constData()))
+                                       .trimmed()
+                                       .toLongLong()
+                                 : v.toString().trimmed().toLongLong();
+            }
         }
         return true;
     }

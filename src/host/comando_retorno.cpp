@@ -32,7 +32,7 @@ qlonglong numeroObrigatorio(Contexto& ctx, const char* opcao, const char* uso,
 }
 
 QObject* servicoRetorno() {
-    for (QObject* s : qApp->children())
+    for (QObject* s : QCoreApplication::instance()->children())
         if (s->objectName() == QLatin1String("cobranca.servico.retorno")) return s;
     return nullptr;
 }

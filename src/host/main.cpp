@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <iostream>
 #include <limits>
+#include <memory>
 
 #include "cobranca/exportacoes.h"
 #include "frame/mensagem.h"  // only the name of the application property
@@ -215,7 +216,7 @@ QVariantMap chamaServico(Contexto& ctx, const char* metodo, const QVariantMap& a
         ctx.simbolo("LibExit");  // the library loaded, and with it its services
     // The library's service objects sit beside the application, named "cobranca.servico...";
     // the first one that has the method answers.
-    for (QObject* s : qApp->children()) {
+    for (QObject* s : QCoreApplication::instance()->children()) {
         if (!s->objectName().startsWith("cobranca.servico")) continue;
         const QByteArray assinatura = QByteArray(metodo) + "(QVariantMap)";
         if (s->metaObject()->indexOfMethod(assinatura.constData()) < 0) continue;
@@ -234,7 +235,8 @@ bool querJson(const Contexto& ctx, const QStringList& outros) {
     const QString formato = ctx.opcao("formato", "texto");
     if (formato == "json") {
         // Standard output is the JSON document's alone: the library's boxes go to standard error.
-        if (qApp) qApp->setProperty(cobranca::kPropriedadeMensagens, QStringLiteral("stderr"));
+        if (auto* app = QCoreApplication::instance())
+            app->setProperty(cobranca::kPropriedadeMensagens, QStringLiteral("stderr"));
         return true;
     }
     if (formato == "texto" || outros.contains(formato)) return false;
@@ -285,8 +287,15 @@ int main(int argc, char** argv) {
         mkdir(pasta.constData(), 0700);
         qputenv("XDG_RUNTIME_DIR", pasta);
     }
-    QApplication app(argc, argv);
-    QStringList argumentos = app.arguments().mid(1);
+    // A remittance or a check shows no window and no box (its messages go to standard error):
+    // it starts without the GUI, its platform plugin, fonts and image plugins.
+    const QByteArray comando = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    std::unique_ptr<QCoreApplication> app;
+    if (comando == "remessa" || comando == "verificar")
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    QStringList argumentos = app->arguments().mid(1);
 
     // The longest command name that the arguments begin with.
     const host::Comando* escolhido = nullptr;

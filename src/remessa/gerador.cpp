@@ -18,7 +18,9 @@ ArquivoRemessa::ArquivoRemessa(const QString& nome) : arquivo_(nome) {
 
 ArquivoRemessa::~ArquivoRemessa() {
     // After an error: keep what was written, quietly.
-    if (arquivo_.isOpen()) arquivo_.close();
+    if (!arquivo_.isOpen()) return;
+    if (!linha_.isEmpty()) arquivo_.write(linha_);
+    arquivo_.close();
 }
 
 void ArquivoRemessa::falha(const QString& acao) {
@@ -28,23 +30,38 @@ void ArquivoRemessa::falha(const QString& acao) {
         QStringLiteral("Erro ao %1 o arquivo %2: %3").arg(acao, arquivo_.fileName(), motivo));
 }
 
+namespace {
+
+// Records gathered before a write: a few system calls per megabyte.
+constexpr qsizetype kBloco = 1 << 18;
+
+}  // namespace
+
 void ArquivoRemessa::escreve(const QString& registro) {
-    linha_ = paraCp1252(registro);
+    const qsizetype inicio_registro = linha_.size();
+    acrescentaCp1252(registro, linha_);
     if (verificador_) {
         // The lines a reader of the file will see: a line break inside a record splits it.
+        const QByteArrayView bytes = QByteArrayView(linha_).sliced(inicio_registro);
         qsizetype inicio = 0;
-        for (qsizetype i = 0; i <= linha_.size(); ++i) {
-            if (i < linha_.size() && linha_[i] != '\r' && linha_[i] != '\n') continue;
-            if (i < linha_.size() && linha_[i] == '\n' && i > 0 && linha_[i - 1] == '\r') {
+        for (qsizetype i = 0; i <= bytes.size(); ++i) {
+            if (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n') continue;
+            if (i < bytes.size() && bytes[i] == '\n' && i > 0 && bytes[i - 1] == '\r') {
                 inicio = i + 1;
                 continue;
             }
-            verificador_->linha(++linhas_, deCp1252(QByteArrayView(linha_).sliced(inicio, i - inicio)));
+            verificador_->linha(++linhas_, deCp1252(bytes.sliced(inicio, i - inicio)));
             inicio = i + 1;
         }
     }
     linha_.append("\r\n", 2);
+    if (linha_.size() >= kBloco) despeja();
+}
+
+void ArquivoRemessa::despeja() {
+    if (linha_.isEmpty()) return;
     if (arquivo_.write(linha_) != linha_.size()) falha(QStringLiteral("gravar"));
+    linha_.resize(0);
 }
 
 void ArquivoRemessa::confereCom(const DescricaoLeiaute& leiaute) {
@@ -61,12 +78,14 @@ QList<Achado> ArquivoRemessa::achados() {
 
 void ArquivoRemessa::fecha() {
     if (!arquivo_.isOpen()) return;
+    despeja();
     if (!arquivo_.flush()) falha(QStringLiteral("gravar"));
     arquivo_.close();
     if (arquivo_.error() != QFileDevice::NoError) falha(QStringLiteral("fechar"));
 }
 
 void ArquivoRemessa::descarta() {
+    linha_.clear();
     if (arquivo_.isOpen()) arquivo_.close();
     if (!arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate)) falha(QStringLiteral("esvaziar"));
     arquivo_.close();
@@ -76,45 +95,82 @@ Geracao::Geracao(TF_ArquivoRemessaDetalhe& pedido, TabelaMemoria& dados, const Q
                  ArquivoRemessa& arquivo)
     : pedido_(pedido), leitor_(dados, nomeDados), arquivo_(arquivo) {}
 
+namespace {
+
+// Blanks and control characters at both ends, as FormataCampo trims.
+QStringView apara(QStringView s) {
+    while (!s.isEmpty() && s.front().unicode() <= 0x20) s = s.sliced(1);
+    while (!s.isEmpty() && s.back().unicode() <= 0x20) s.chop(1);
+    return s;
+}
+
+void enche(QString& destino, qsizetype quantos, char16_t c) {
+    if (quantos > 0) destino.resize(destino.size() + quantos, QChar(c));
+}
+
+}  // namespace
+
 QString Geracao::monta(const Campo& campo) {
-    const Montagem& m = campo.montagem;
     QString v;
+    anexa(campo, v);
+    return v;
+}
+
+// The field formatted straight at the end of the record: the same steps as FormataCampo,
+// CompletaZeros and CompletaEspacos, without a text of its own for each. Upper case and the
+// accents come last, over the field in place: neither changes a length, a blank or a pad.
+void Geracao::anexa(const Campo& campo, QString& destino) {
+    const Montagem& m = campo.montagem;
+    QString bruto;
     switch (m.origem) {
         case Montagem::Origem::Literal:
-            v = m.texto;
+            bruto = m.texto;
             break;
         case Montagem::Origem::Coluna:
-            v = leitor_.textoDoCampo(m.texto);
+            bruto = leitor_.textoDoCampo(m.texto);
             break;
         case Montagem::Origem::Regra:
-            v = m.regra(*this);
+            bruto = m.regra(*this);
             break;
     }
     // A line break or tab inside a value would split or shift the record.
-    v = SemControles(v);
-    if (CampoNumerico(m)) return digitosDoCampo(campo, v);
-    if (m.primeiros > 0 && v.size() > m.primeiros) v.truncate(m.primeiros);
-    if (m.ultimos > 0 && v.size() > m.ultimos) v = v.right(m.ultimos);
-    if (m.opcoes & EmMaiusculas) v = Maiusculas(v);
+    bruto = SemControles(bruto);
+    if (CampoNumerico(m)) {
+        anexaDigitos(campo, bruto, destino);
+        return;
+    }
+    QStringView v = bruto;
+    if (m.primeiros > 0 && v.size() > m.primeiros) v = v.first(m.primeiros);
+    if (m.ultimos > 0 && v.size() > m.ultimos) v = v.last(m.ultimos);
+    const qsizetype inicio = destino.size();
     const int largura = campo.largura();
     switch (m.forma) {
         case Montagem::Forma::Exato:
+            destino.append(v);
             break;
         case Montagem::Forma::N:
-            v = FormataCampo(v, u'N', true, largura);
+        case Montagem::Forma::A: {
+            const QStringView t = apara(v);
+            const qsizetype falta = largura - t.size();
+            if (falta > 0 && m.forma == Montagem::Forma::N) enche(destino, falta, u'0');
+            destino.append(t.first(std::min<qsizetype>(t.size(), largura)));
+            if (falta > 0 && m.forma == Montagem::Forma::A) enche(destino, falta, u' ');
             break;
-        case Montagem::Forma::A:
-            v = FormataCampo(v, u'A', true, largura);
-            break;
+        }
         case Montagem::Forma::Z:
-            v = CompletaZeros(v, largura);
+            enche(destino, largura - v.size(), u'0');
+            destino.append(v);
             break;
         case Montagem::Forma::S:
-            v = CompletaEspacos(v, largura);
+            destino.append(v);
+            enche(destino, largura - v.size(), u' ');
             break;
     }
-    if (m.opcoes & SemAcentos) v = RemoveAcentos(v);
-    return v;
+    if (m.opcoes & (EmMaiusculas | SemAcentos)) {
+        QChar* d = destino.data();
+        if (m.opcoes & EmMaiusculas) MaiusculasEm(d + inicio, d + destino.size());
+        if (m.opcoes & SemAcentos) RemoveAcentosEm(d + inicio, d + destino.size());
+    }
 }
 
 void Geracao::recusa(const Campo& campo, const QString& valor, const QString& motivo,
@@ -137,7 +193,7 @@ void Geracao::recusa(const Campo& campo, const QString& valor, const QString& mo
     throw RemessaRecusada{texto};
 }
 
-QString Geracao::digitosDoCampo(const Campo& campo, const QString& bruto) const {
+void Geracao::anexaDigitos(const Campo& campo, const QString& bruto, QString& destino) const {
     const Montagem& m = campo.montagem;
     const int largura = campo.largura();
     QStringView v = bruto;
@@ -164,8 +220,13 @@ QString Geracao::digitosDoCampo(const Campo& campo, const QString& bruto) const 
     if (significativos.size() > cabe)
         recusa(campo, v.toString(), QStringLiteral("não cabe"),
                QStringLiteral("%1 dígitos, o campo tem %2").arg(significativos.size()).arg(cabe));
-    QString r(largura, u'0');
-    std::copy(significativos.begin(), significativos.end(), r.end() - significativos.size());
+    enche(destino, largura - significativos.size(), u'0');
+    destino.append(significativos);
+}
+
+QString Geracao::digitosDoCampo(const Campo& campo, const QString& bruto) const {
+    QString r;
+    anexaDigitos(campo, bruto, r);
     return r;
 }
 
@@ -180,17 +241,22 @@ void Geracao::recusaColuna(const QString& coluna, const QString& motivo, const Q
     recusa(Campo{de, ate, Z(coluna)}, leitor_.texto(coluna), motivo, esperado);
 }
 
-QString Geracao::monta(const Registro& registro) {
+const QString& Geracao::montaNoBuffer(const Registro& registro) {
     registro_ = &registro;
-    buffer_.clear();
+    // Emptied, not freed: the next record reuses the storage.
+    buffer_.resize(0);
     buffer_.reserve(registro.largura);
-    for (const Campo& c : registro.campos) buffer_ += monta(c);
+    for (const Campo& c : registro.campos) anexa(c, buffer_);
     registro_ = nullptr;
     return buffer_;
 }
 
+QString Geracao::monta(const Registro& registro) {
+    return montaNoBuffer(registro);
+}
+
 void Geracao::escreve(const Registro& registro) {
-    arquivo_.escreve(monta(registro));
+    arquivo_.escreve(montaNoBuffer(registro));
     ++gravados_;
 }
 

@@ -38,9 +38,10 @@ class ArquivoRemessa {
 
   private:
     [[noreturn]] void falha(const QString& acao);
+    void despeja();
 
     QFile arquivo_;
-    QByteArray linha_;
+    QByteArray linha_;  // records encoded and not yet handed to the file
     std::unique_ptr<VerificadorArquivo> verificador_;
     int linhas_ = 0;
 };
@@ -91,6 +92,10 @@ class Geracao {
     // A numeric field's digits, trimmed and zero-filled; RemessaRecusada when they are no
     // number or do not fit.
     QString digitosDoCampo(const Campo& campo, const QString& valor) const;
+    void anexaDigitos(const Campo& campo, const QString& valor, QString& destino) const;
+    // The field built at the end of destino.
+    void anexa(const Campo& campo, QString& destino);
+    const QString& montaNoBuffer(const Registro& registro);
     [[noreturn]] void recusa(const Campo& campo, const QString& valor, const QString& motivo,
                              const QString& esperado) const;
 

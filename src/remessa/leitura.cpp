@@ -160,7 +160,9 @@ QString LeitorConjunto::textoDe(const QVariant& v) {
 
 QString LeitorConjunto::texto(const QString& coluna) const {
     const QVariant& v = valor(coluna);
-    return v.typeId() == QMetaType::QString ? v.toString() : textoDe(v);
+    // A text is handed on as it is held: no conversion.
+    return v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData())
+                                            : textoDe(v);
 }
 
 QString LeitorConjunto::textoDoCampo(const QString& coluna) const {
@@ -172,7 +174,9 @@ double LeitorConjunto::numero(const QString& coluna) const {
     const QVariant& v = lido(coluna, Leitura::Numero);
     if (v.isNull()) return 0;
     if (ehNumerico(v)) return v.toDouble();
-    const QString bruto = v.typeId() == QMetaType::QString ? v.toString() : textoDe(v);
+    const QString bruto = v.typeId() == QMetaType::QString
+                              ? *static_cast<const QString*>(v.constData())
+                              : textoDe(v);
     const QStringView s = apara(bruto);
     if (s.isEmpty()) return 0;
     double n = 0;

@@ -1,5 +1,6 @@
 #include "remessa/registro.h"
 
+#include <QHash>
 #include <algorithm>
 
 #include "cobranca/exportacoes.h"
@@ -36,6 +37,21 @@ Montagem daColuna(const QString& coluna, Montagem::Forma forma, int primeiros, u
     m.primeiros = primeiros;
     m.opcoes = opcoes;
     return m;
+}
+
+// ColunaDoTitulo for every field of every record: the tables name columns in capitals, found
+// by one hash; any other spelling is looked for as ColunaDoTitulo does.
+const ColunaTitulo* colunaDoTitulo(const QString& nome) {
+    static const QHash<QString, const ColunaTitulo*> porNome = [] {
+        QHash<QString, const ColunaTitulo*> h;
+        for (const ColunaTitulo& c : kColunasTitulo) h.insert(QString::fromLatin1(c.nome), &c);
+        return h;
+    }();
+    const auto it = porNome.constFind(nome);
+    if (it != porNome.cend()) return *it;
+    for (QChar c : nome)
+        if (c.unicode() >= 0x80 || (c >= u'a' && c <= u'z')) return ColunaDoTitulo(nome);
+    return nullptr;
 }
 
 QString posicoes(const Campo& c) {
@@ -114,17 +130,20 @@ bool CampoNumerico(const Montagem& m) {
     if (m.opcoes & EmMaiusculas) return false;
     // What a rule builds may end in a check letter: a number only where Numero() says so.
     if (m.origem == Montagem::Origem::Regra) return false;
-    const ColunaTitulo* col = ColunaDoTitulo(m.texto);
     switch (m.forma) {
         case Montagem::Forma::N:
             return true;
-        case Montagem::Forma::Z:
+        case Montagem::Forma::Z: {
             // Zero-filled text (a document number) stays text; a column outside the
             // vocabulary (a legacy dataset's) is a number where its table says Numero().
+            const ColunaTitulo* col = colunaDoTitulo(m.texto);
             return col && col->tipo != TipoColunaTitulo::Texto;
-        case Montagem::Forma::Exato:
+        }
+        case Montagem::Forma::Exato: {
+            const ColunaTitulo* col = colunaDoTitulo(m.texto);
             return col && (col->tipo == TipoColunaTitulo::Digitos ||
                            col->tipo == TipoColunaTitulo::Centavos);
+        }
         default:
             return false;
     }

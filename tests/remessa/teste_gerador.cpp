@@ -85,6 +85,42 @@ TEST(Gerador, SeletorRecusadoTextoDoZeroEDosOutros) {
     }
 }
 
+// A file far longer than what is gathered before a write: every record in its place, in
+// order; a refusal after much was written still leaves the file empty.
+TEST(Gerador, ArquivoLongoInteiroERecusaDepoisDeGravarEsvazia) {
+    const Registro registro{"detalhe", 8, {{1, 1, Literal("1")}, {2, 8, N("NUMERO")}}};
+    Gerador g = gerador({1});
+    g.detalhe = [&](Geracao& x) { x.escreve(registro); };
+    constexpr int kLinhas = 60000;  // about 600 KB of records
+    QList<QVariantMap> linhas;
+    for (int i = 1; i <= kLinhas; ++i)
+        linhas.append({{"NOME", "abc"}, {"NUMERO", QString::number(i)}});
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("r.rem");
+    {
+        RoteiroMensagens roteiro;
+        auto p = teste::pedido(linhas, arquivo);
+        GeraRemessa(p, g);
+        EXPECT_TRUE(roteiro.caixas().isEmpty());
+        const QList<QByteArray> r = teste::registros(arquivo);
+        ASSERT_EQ(r.size(), kLinhas + 2);
+        EXPECT_EQ(r.first(), "0abc01");
+        for (int i = 1; i <= kLinhas; ++i)
+            ASSERT_EQ(r[i], "1" + QByteArray::number(i).rightJustified(7, '0')) << i;
+        EXPECT_EQ(r.last(), "90ab" + QByteArray::number(kLinhas + 2).left(2));
+    }
+    {
+        RoteiroMensagens roteiro;
+        linhas[kLinhas - 10]["NUMERO"] = "12x";
+        auto p = teste::pedido(linhas, arquivo);
+        GeraRemessa(p, g);
+        EXPECT_EQ(QFileInfo(arquivo).size(), 0);
+        ASSERT_EQ(roteiro.caixas().size(), 1);
+        EXPECT_TRUE(roteiro.caixas().first().texto.startsWith("'12x' não é um número válido"))
+            << roteiro.caixas().first().texto.toStdString();
+    }
+}
+
 // Whatever the form of the field, a control character in a value becomes a space, one for
 // one: a record stays one line of its width.
 TEST(Gerador, ControlesViramEspacoEmTodaForma) {
