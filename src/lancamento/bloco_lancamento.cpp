@@ -61,11 +61,14 @@ struct BlocoLancamento::Comandos {
                               ", DATA_RETORNO_CARTEIRA = " + dialeto().agora() +
                               " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER"),
           // Found through the title's index: by the return's, a line would walk every line
-          // of its return, and a long return would cost the square of its lines.
+          // of its return, and a long return would cost the square of its lines. Lines that
+          // already hold the value are left alone: a title settled many times in one return
+          // would otherwise rewrite all its lines at each of them.
           situacao(lote,
                    "UPDATE KORVA_FIN.ARQUIVO_RETORNO SET SITUACAO = :SITUACAO"
                    " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER"
-                   " AND SEQUENCIAL_RETORNO + 0 = :SEQUENCIAL_RETORNO"),
+                   " AND SEQUENCIAL_RETORNO + 0 = :SEQUENCIAL_RETORNO"
+                   " AND COALESCE(SITUACAO, '') <> COALESCE(:SITUACAO, '')"),
           instrucao(lote,
                     "INSERT INTO KORVA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER,"
                     " SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, DATA, USUARIO,"
