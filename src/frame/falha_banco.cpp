@@ -1,8 +1,5 @@
 #include "frame/falha_banco.h"
 
-#include <dlfcn.h>
-
-#include <QSqlDriver>
 #include <QVariant>
 #include <cstdio>
 
@@ -10,10 +7,7 @@
 #include "frame/consulta.h"
 #include "frame/erro.h"
 #include "frame/global_library.h"
-
-#ifdef COBRANCA_LIBPQ
-#include <libpq-fe.h>
-#endif
+#include "frame/libpq.h"
 
 namespace cobranca {
 
@@ -27,46 +21,10 @@ int segundos(const char* chave, int padrao) {
 
 #ifdef COBRANCA_LIBPQ
 
-// The entry points used here, from the libpq that Qt's driver loaded.
-struct Pq {
-    decltype(&PQstatus) status = nullptr;
-    decltype(&PQsetNoticeReceiver) setNoticeReceiver = nullptr;
-    decltype(&PQresultErrorField) resultErrorField = nullptr;
-    decltype(&PQresultErrorMessage) resultErrorMessage = nullptr;
-
-    static const Pq* carrega() {
-        static const Pq* const api = []() -> const Pq* {
-            void* h = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
-            if (!h) return nullptr;
-            static Pq p;
-            p.status = reinterpret_cast<decltype(p.status)>(dlsym(h, "PQstatus"));
-            p.setNoticeReceiver =
-                reinterpret_cast<decltype(p.setNoticeReceiver)>(dlsym(h, "PQsetNoticeReceiver"));
-            p.resultErrorField =
-                reinterpret_cast<decltype(p.resultErrorField)>(dlsym(h, "PQresultErrorField"));
-            p.resultErrorMessage =
-                reinterpret_cast<decltype(p.resultErrorMessage)>(dlsym(h, "PQresultErrorMessage"));
-            return p.status && p.setNoticeReceiver && p.resultErrorField && p.resultErrorMessage
-                       ? &p
-                       : nullptr;
-        }();
-        return api;
-    }
-};
-
-PGconn* conexaoPg(const QSqlDatabase& db) {
-    if (!db.isValid() || !db.driver()) return nullptr;
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() ||
-        (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(h.constData());
-}
-
 // What libpq's own receiver would print, but the server's goodbye (admin shutdown, crash of
 // another backend, server shutting down: class 57P).
 void recebeAviso(void*, const PGresult* res) {
-    const Pq* pq = Pq::carrega();
+    const Libpq* pq = libpq();
     const char* estado = pq->resultErrorField(res, PG_DIAG_SQLSTATE);
     if (estado && qstrncmp(estado, "57P", 3) == 0) return;
     std::fputs(pq->resultErrorMessage(res), stderr);
@@ -81,8 +39,8 @@ bool conexaoPerdida() {
     auto* sessao = TGlobal_Library::instancia();
     if (!sessao || !sessao->DBXConnection.isValid()) return false;
     PGconn* c = conexaoPg(sessao->DBXConnection);
-    const Pq* pq = Pq::carrega();
-    return c && pq && pq->status(c) == CONNECTION_BAD;
+    const Libpq* pq = c ? libpq() : nullptr;
+    return pq && pq->status(c) == CONNECTION_BAD;
 #else
     return false;
 #endif
@@ -114,7 +72,7 @@ void preparaConexaoPg(QSqlDatabase& db) {
         .executa();
 #ifdef COBRANCA_LIBPQ
     if (PGconn* c = conexaoPg(db))
-        if (const Pq* pq = Pq::carrega()) pq->setNoticeReceiver(c, recebeAviso, nullptr);
+        if (const Libpq* pq = libpq()) pq->setNoticeReceiver(c, recebeAviso, nullptr);
 #endif
 }
 

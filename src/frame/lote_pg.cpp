@@ -1,11 +1,8 @@
 #include "frame/lote_pg.h"
 
-#include <dlfcn.h>
-
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
-#include <QSqlDriver>
 #include <QTime>
 #include <algorithm>
 #include <map>
@@ -13,11 +10,8 @@
 
 #include "frame/consulta.h"
 #include "frame/erro.h"
+#include "frame/libpq.h"
 #include "frame/rotinas_banco.h"
-
-#ifdef COBRANCA_LIBPQ
-#include <libpq-fe.h>
-#endif
 
 namespace cobranca {
 
@@ -70,55 +64,6 @@ QString nomeSemDoisPontos(const QString& nome) {
 #ifdef COBRANCA_LIBPQ
 
 namespace {
-
-// The few libpq entry points the batch uses, looked up in the library Qt's driver loaded.
-struct Libpq {
-    decltype(&PQenterPipelineMode) enterPipelineMode = nullptr;
-    decltype(&PQexitPipelineMode) exitPipelineMode = nullptr;
-    decltype(&PQpipelineSync) pipelineSync = nullptr;
-    decltype(&PQsendPrepare) sendPrepare = nullptr;
-    decltype(&PQsendQueryPrepared) sendQueryPrepared = nullptr;
-    decltype(&PQsendQueryParams) sendQueryParams = nullptr;
-    decltype(&PQgetResult) getResult = nullptr;
-    decltype(&PQresultStatus) resultStatus = nullptr;
-    decltype(&PQresultErrorMessage) resultErrorMessage = nullptr;
-    decltype(&PQresultErrorField) resultErrorField = nullptr;
-    decltype(&PQclear) clear = nullptr;
-    decltype(&PQerrorMessage) errorMessage = nullptr;
-    decltype(&PQexec) exec = nullptr;
-    decltype(&PQtransactionStatus) transactionStatus = nullptr;
-
-    static const Libpq* carrega() {
-        static const Libpq* const api = []() -> const Libpq* {
-            void* h = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
-            if (!h) h = dlopen("libpq.so.5", RTLD_NOW);
-            if (!h) return nullptr;
-            static Libpq l;
-            bool ok = true;
-            auto f = [&](auto& destino, const char* nome) {
-                destino =
-                    reinterpret_cast<std::remove_reference_t<decltype(destino)>>(dlsym(h, nome));
-                ok = ok && destino;
-            };
-            f(l.enterPipelineMode, "PQenterPipelineMode");
-            f(l.exitPipelineMode, "PQexitPipelineMode");
-            f(l.pipelineSync, "PQpipelineSync");
-            f(l.sendPrepare, "PQsendPrepare");
-            f(l.sendQueryPrepared, "PQsendQueryPrepared");
-            f(l.sendQueryParams, "PQsendQueryParams");
-            f(l.getResult, "PQgetResult");
-            f(l.resultStatus, "PQresultStatus");
-            f(l.resultErrorMessage, "PQresultErrorMessage");
-            f(l.resultErrorField, "PQresultErrorField");
-            f(l.clear, "PQclear");
-            f(l.errorMessage, "PQerrorMessage");
-            f(l.exec, "PQexec");
-            f(l.transactionStatus, "PQtransactionStatus");
-            return ok ? &l : nullptr;
-        }();
-        return api;
-    }
-};
 
 // Text as the server reads it back; a byte array goes as binary.
 void converte(const QVariant& v, QByteArray& texto, bool& nulo, int& formato) {
@@ -293,14 +238,8 @@ struct LotePg::Dados {
 };
 
 std::unique_ptr<LotePg> LotePg::abre(QSqlDatabase db) {
-    if (!db.isValid() || !db.driver()) return nullptr;
-    const QVariant h = db.driver()->handle();
-    // The driver's handle carries the connection under libpq's struct name.
-    if (!h.isValid() ||
-        (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    PGconn* conexao = *static_cast<PGconn* const*>(h.constData());
-    const Libpq* pq = Libpq::carrega();
+    PGconn* conexao = conexaoPg(db);
+    const Libpq* pq = conexao ? libpq() : nullptr;
     if (!conexao || !pq) return nullptr;
     auto d = std::make_unique<Dados>();
     d->pq = pq;
