@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -42,6 +44,18 @@ class HostBanco : public ::testing::TestWithParam<std::string> {
         if (!direta.isValid() || !direta.isOpen()) direta = conexaoDireta(servidor);
         QSqlQuery q(direta);
         ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    }
+
+    // The demo's return file copied into a folder of its own (arquivo), registered as a new
+    // return of the demo's Bradesco account; the return's key.
+    QString registraCopia(const QString& pasta, QString& arquivo) {
+        const QDir dir(arquivos.path());
+        EXPECT_TRUE(dir.exists(pasta) || dir.mkdir(pasta));
+        arquivo = dir.filePath(pasta + "/CB151201.RET");
+        EXPECT_TRUE(QFile::copy(dir.filePath("CB151201.RET"), arquivo));
+        const Execucao novo = executa({"retorno", "novo", "--banco", "237", "--conta", "12345"});
+        EXPECT_EQ(novo.saida, 0) << novo.err.toStdString();
+        return novo.out.trimmed();
     }
 
     QString servidor;

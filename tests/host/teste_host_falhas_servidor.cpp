@@ -56,16 +56,6 @@ class HostFalhasServidor : public teste::HostBanco {
         return numero(QString("SELECT last_value FROM %1").arg(kContagem));
     }
 
-    // The demo's return file in a folder of its own, registered as a new return.
-    QString registra(const QString& pasta, QString& arquivo) {
-        const QDir dir(arquivos.path());
-        EXPECT_TRUE(dir.exists(pasta) || dir.mkdir(pasta));
-        arquivo = dir.filePath(pasta + "/CB151201.RET");
-        EXPECT_TRUE(QFile::copy(dir.filePath("CB151201.RET"), arquivo));
-        const Execucao novo = executa({"retorno", "novo", "--banco", "237", "--conta", "12345"});
-        EXPECT_EQ(novo.saida, 0) << novo.err.toStdString();
-        return novo.out.trimmed();
-    }
     Execucao importa(const QString& retorno, const QString& arquivo) {
         return executa({"retorno", "importar", "--retorno", retorno, "--arquivo", arquivo});
     }
@@ -125,7 +115,7 @@ TEST_P(HostFalhasServidor, ConflitoComOutraTransacaoERepetidoSemAparecer) {
         const std::string caso = std::string(c.estado) + " em " + c.tabela;
         if (n > 0) demoDeNovo();
         QString arquivo;
-        const QString retorno = registra(QString("conflito%1").arg(++n), arquivo);
+        const QString retorno = registraCopia(QString("conflito%1").arg(++n), arquivo);
         const qlonglong antes = recebimentos();
         gatilho(c.tabela, QString("RAISE EXCEPTION 'conflito provocado' USING ERRCODE = '%1';")
                               .arg(c.estado));
@@ -162,7 +152,7 @@ TEST_P(HostFalhasServidor, ConexaoQueCaiTerminaComUmaLinhaENadaGuardado) {
     for (const auto& c : casos) {
         if (n > 0) demoDeNovo();
         QString arquivo;
-        const QString retorno = registra(QString("queda%1").arg(++n), arquivo);
+        const QString retorno = registraCopia(QString("queda%1").arg(++n), arquivo);
         const qlonglong antes = recebimentos();
         // The server ends the clerk's own session, as pg_terminate_backend from outside does.
         gatilho(c.tabela,
@@ -194,7 +184,7 @@ TEST_P(HostFalhasServidor, ConexaoQueCaiTerminaComUmaLinhaENadaGuardado) {
 
 TEST_P(HostFalhasServidor, RetornoPresoPorOutroERecusadoSemEspera) {
     QString arquivo;
-    const QString retorno = registra("preso", arquivo);
+    const QString retorno = registraCopia("preso", arquivo);
     ASSERT_EQ(importa(retorno, arquivo).saida, 0);
     // Another clerk's run holds the return.
     altera("BEGIN");
@@ -216,7 +206,7 @@ TEST_P(HostFalhasServidor, RetornoPresoPorOutroERecusadoSemEspera) {
 
 TEST_P(HostFalhasServidor, TitulosPresosPorOutroProcessamento) {
     QString arquivo;
-    const QString retorno = registra("titulos", arquivo);
+    const QString retorno = registraCopia("titulos", arquivo);
     ASSERT_EQ(importa(retorno, arquivo).saida, 0);
     auto aviso = [&](int segundos) {
         return QString("O retorno %1 espera outro processamento que prende os mesmos títulos "

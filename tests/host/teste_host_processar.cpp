@@ -17,13 +17,7 @@ class HostProcessar : public teste::HostBanco {
   protected:
     // The demo's return file in a folder of its own, registered and imported as a new return.
     QString importaCopia(const QString& pasta, QString& arquivo) {
-        const QDir dir(arquivos.path());
-        EXPECT_TRUE(dir.exists(pasta) || dir.mkdir(pasta));
-        arquivo = dir.filePath(pasta + "/CB151201.RET");
-        EXPECT_TRUE(QFile::copy(dir.filePath("CB151201.RET"), arquivo));
-        const Execucao novo = executa({"retorno", "novo", "--banco", "237", "--conta", "12345"});
-        EXPECT_EQ(novo.saida, 0) << novo.err.toStdString();
-        const QString retorno = novo.out.trimmed();
+        const QString retorno = registraCopia(pasta, arquivo);
         const Execucao importa =
             executa({"retorno", "importar", "--retorno", retorno, "--arquivo", arquivo});
         EXPECT_EQ(importa.saida, 0) << importa.err.toStdString();

@@ -61,4 +61,22 @@ QVariantMap linhaDoVocabulario() {
     return l;
 }
 
+QVariantMap linhaLegada(const QString& layout) {
+    QVariantMap l;
+    for (const char* c :
+         {"NOME_EMPRESA", "INSCRICAO", "PREFIXO_AGENCIA", "CONTA", "DIGITO_CONTA_CORRENTE",
+          "SEQUENCIAL_TITULO_RECEBER", "NUMERO_TITULO_BANCO", "CARTEIRA", "TIPO_CARTEIRA",
+          "CODIGO_INSTRUCAO_COBRANCA", "NUMERO_TITULO", "VALOR", "DESCONTO", "TIPO_INSCRICAO",
+          "CNPJ", "RAZAO_SOCIAL", "ENDERECO", "BAIRRO", "CEP", "CIDADE", "UF",
+          "SEQUENCIAL_LINHA", "TOTAL_LINHAS", "AGENCIA", "CNPJ_EMPRESA", "MORA_DIARIA",
+          "ABATIMENTO", "QUEBRA", "MENSAGEM1", "MENSAGEM2", "SEQUENCIAL_LINHA2",
+          "QUANTIDADE_TITULOS", "VALOR_TOTAL"})
+        l.insert(c, "1");
+    for (const char* c : {"DATA_REMESSA", "DATA_VENCIMENTO", "DATA_EMISSAO", "DATA_DESCONTO"})
+        l.insert(c, "020625");
+    l["SEQUENCIAL_LINHA"] = "2";
+    l["TOTAL_LINHAS"] = layout == QStringLiteral("real") ? "4" : "3";
+    return l;
+}
+
 }  // namespace teste

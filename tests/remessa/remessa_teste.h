@@ -28,4 +28,8 @@ QByteArray rep(char c, int n);
 // the base a test changes one or two columns of.
 QVariantMap linhaDoVocabulario();
 
+// The legacy layouts' own dataset, one title, every column a number or a date; its records
+// counted in TOTAL_LINHAS (Real writes a message record after the detail).
+QVariantMap linhaLegada(const QString& layout);
+
 }  // namespace teste

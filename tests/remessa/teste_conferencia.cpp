@@ -77,26 +77,6 @@ QVariantMap linhaDescrita() {
     return l;
 }
 
-// The legacy layouts' own dataset, one title: its records counted in TOTAL_LINHAS (Real writes
-// a message record after the detail).
-QVariantMap linhaLegada(const QString& layout) {
-    QVariantMap l;
-    for (const char* c :
-         {"NOME_EMPRESA", "INSCRICAO", "PREFIXO_AGENCIA", "CONTA", "DIGITO_CONTA_CORRENTE",
-          "SEQUENCIAL_TITULO_RECEBER", "NUMERO_TITULO_BANCO", "CARTEIRA", "TIPO_CARTEIRA",
-          "CODIGO_INSTRUCAO_COBRANCA", "NUMERO_TITULO", "VALOR", "DESCONTO", "TIPO_INSCRICAO",
-          "CNPJ", "RAZAO_SOCIAL", "ENDERECO", "BAIRRO", "CEP", "CIDADE", "UF",
-          "SEQUENCIAL_LINHA", "TOTAL_LINHAS", "AGENCIA", "CNPJ_EMPRESA", "MORA_DIARIA",
-          "ABATIMENTO", "QUEBRA", "MENSAGEM1", "MENSAGEM2", "SEQUENCIAL_LINHA2",
-          "QUANTIDADE_TITULOS", "VALOR_TOTAL"})
-        l.insert(c, "1");
-    for (const char* c : {"DATA_REMESSA", "DATA_VENCIMENTO", "DATA_EMISSAO", "DATA_DESCONTO"})
-        l.insert(c, "020625");
-    l["TOTAL_LINHAS"] = layout == QStringLiteral("real") ? "4" : "3";
-    l["SEQUENCIAL_LINHA"] = "2";
-    return l;
-}
-
 const LayoutRegistrado* registrado(const QString& nome) {
     for (const LayoutRegistrado& l : LayoutsRegistrados())
         if (l.nome == nome) return &l;
@@ -153,7 +133,7 @@ TEST(Conferencia, TitulosDoVocabularioGravamEmCadaGerador) {
         auto gera = exportacao(nome);
         ASSERT_NE(gera, nullptr);
         const QString arquivo = pasta.filePath(l->nome + ".rem");
-        auto p = pedidoDe(*l, legado(*l) ? linhaLegada(l->nome) : linhaDescrita(), arquivo);
+        auto p = pedidoDe(*l, legado(*l) ? teste::linhaLegada(l->nome) : linhaDescrita(), arquivo);
         roteiro.limpa();
         gera(p);
         EXPECT_TRUE(roteiro.caixas().isEmpty()) << roteiro.caixas().first().texto.toStdString();
@@ -221,7 +201,7 @@ TEST(Conferencia, CadaGeradorRecusaUmValorQueNaoEhNumero) {
         SCOPED_TRACE(std::string(nome));
         const LayoutRegistrado* l = registrado(QString::fromLatin1(nome.data(), nome.size()));
         ASSERT_NE(l, nullptr);
-        QVariantMap linha = legado(*l) ? linhaLegada(l->nome) : linhaDescrita();
+        QVariantMap linha = legado(*l) ? teste::linhaLegada(l->nome) : linhaDescrita();
         // Kobold writes the open balance where the others write the amount.
         linha["VALOR"] = "abc";
         linha["VALOR_ABERTO"] = "abc";
@@ -260,7 +240,7 @@ TEST(Conferencia, CadaGeradorNaoDeixaRegistroQuebrado) {
         SCOPED_TRACE(std::string(nome));
         const LayoutRegistrado* l = registrado(QString::fromLatin1(nome.data(), nome.size()));
         ASSERT_NE(l, nullptr);
-        QVariantMap linha = legado(*l) ? linhaLegada(l->nome) : linhaDescrita();
+        QVariantMap linha = legado(*l) ? teste::linhaLegada(l->nome) : linhaDescrita();
         const QString longo = QString(500, u'L');
         for (const ColunaTitulo& c : kColunasTitulo)
             if (c.tipo == TipoColunaTitulo::Texto) linha[c.nome] = longo;
@@ -293,7 +273,7 @@ TEST(Conferencia, CadaGeradorNaoDeixaRegistroQuebrado) {
     // A host that asked to be told gets the reason and each finding, and no box.
     const LayoutRegistrado* l = registrado(recusadoUm);
     ASSERT_NE(l, nullptr);
-    QVariantMap linha = legado(*l) ? linhaLegada(l->nome) : linhaDescrita();
+    QVariantMap linha = legado(*l) ? teste::linhaLegada(l->nome) : linhaDescrita();
     for (const ColunaTitulo& c : kColunasTitulo)
         if (c.tipo == TipoColunaTitulo::Texto) linha[c.nome] = QString(500, u'L');
     linha["CODIGO_EMPRESA_BANCO"] = "12345678901234567890";

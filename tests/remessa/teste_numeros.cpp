@@ -27,26 +27,6 @@ QVariantMap linhaValida() {
     return l;
 }
 
-// The legacy layouts' own dataset, every column a number or a date.
-QVariantMap linhaLegada(const char* layout) {
-    QVariantMap l;
-    for (const char* c :
-         {"NOME_EMPRESA", "INSCRICAO", "PREFIXO_AGENCIA", "CONTA", "DIGITO_CONTA_CORRENTE",
-          "SEQUENCIAL_TITULO_RECEBER", "NUMERO_TITULO_BANCO", "CARTEIRA", "TIPO_CARTEIRA",
-          "CODIGO_INSTRUCAO_COBRANCA", "NUMERO_TITULO", "VALOR", "DESCONTO", "TIPO_INSCRICAO",
-          "CNPJ", "RAZAO_SOCIAL", "ENDERECO", "BAIRRO", "CEP", "CIDADE", "UF",
-          "SEQUENCIAL_LINHA", "TOTAL_LINHAS", "AGENCIA", "CNPJ_EMPRESA", "MORA_DIARIA",
-          "ABATIMENTO", "QUEBRA", "MENSAGEM1", "MENSAGEM2", "SEQUENCIAL_LINHA2",
-          "QUANTIDADE_TITULOS", "VALOR_TOTAL"})
-        l.insert(c, "1");
-    for (const char* c : {"DATA_REMESSA", "DATA_VENCIMENTO", "DATA_EMISSAO", "DATA_DESCONTO"})
-        l.insert(c, "020625");
-    // One title: header, detail and trailer (Real's message record after the detail).
-    l["SEQUENCIAL_LINHA"] = "2";
-    l["TOTAL_LINHAS"] = layout == QByteArray("real") ? "4" : "3";
-    return l;
-}
-
 struct Caso {
     const char* layout;
     QVariantMap mudancas;
@@ -188,7 +168,7 @@ TEST(Numeros, NumerosDeTextoNuncaViramOutroNumero) {
         auto gera = reinterpret_cast<FnGeraRemessa>(dlsym(RTLD_DEFAULT, simbolo.c_str()));
         ASSERT_NE(gera, nullptr);
         const bool legado = QByteArray(c.layout) == "real" || QByteArray(c.layout) == "itau";
-        QVariantMap linha = legado ? linhaLegada(c.layout) : linhaValida();
+        QVariantMap linha = legado ? teste::linhaLegada(c.layout) : linhaValida();
         for (auto it = c.mudancas.cbegin(); it != c.mudancas.cend(); ++it)
             linha[it.key()] = it.value();
         auto p = teste::pedido({linhaValida()}, arquivo);

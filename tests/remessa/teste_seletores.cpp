@@ -58,23 +58,8 @@ QVariantMap linhaComTodoOVocabulario() {
 // The legacy layouts' own datasets and the database's, each with one row of every column
 // they read.
 void conjuntosProprios(TF_ArquivoRemessaDetalhe& p) {
-    QVariantMap legado;
-    for (const char* c :
-         {"NOME_EMPRESA", "INSCRICAO", "PREFIXO_AGENCIA", "CONTA", "DIGITO_CONTA_CORRENTE",
-          "SEQUENCIAL_TITULO_RECEBER", "NUMERO_TITULO_BANCO", "CARTEIRA", "TIPO_CARTEIRA",
-          "CODIGO_INSTRUCAO_COBRANCA", "NUMERO_TITULO", "VALOR", "DESCONTO", "TIPO_INSCRICAO",
-          "CNPJ", "RAZAO_SOCIAL", "ENDERECO", "BAIRRO", "CEP", "CIDADE", "UF",
-          "SEQUENCIAL_LINHA", "TOTAL_LINHAS", "AGENCIA", "CNPJ_EMPRESA", "MORA_DIARIA",
-          "ABATIMENTO", "QUEBRA", "MENSAGEM1", "MENSAGEM2", "SEQUENCIAL_LINHA2",
-          "QUANTIDADE_TITULOS", "VALOR_TOTAL"})
-        legado.insert(c, "1");
-    for (const char* c : {"DATA_REMESSA", "DATA_VENCIMENTO", "DATA_EMISSAO", "DATA_DESCONTO"})
-        legado.insert(c, "020625");
-    legado["SEQUENCIAL_LINHA"] = "2";
-    legado["TOTAL_LINHAS"] = "3";
-    p.Q_ArquivoItau.acrescenta(legado);
-    legado["TOTAL_LINHAS"] = "4";  // Real's message record after the detail
-    p.Q_ArquivoReal.acrescenta(legado);
+    p.Q_ArquivoItau.acrescenta(teste::linhaLegada(QStringLiteral("itau")));
+    p.Q_ArquivoReal.acrescenta(teste::linhaLegada(QStringLiteral("real")));
     p.Q_Parametros.acrescenta({{"RAZAO_SOCIAL", "X"}});
     p.Q_Banco.acrescenta({{"CODIGO_BANCO", "453"}});
 }
