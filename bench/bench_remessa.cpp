@@ -48,6 +48,7 @@ QVariantMap vocabulario() {
                 v = QStringLiteral("0");
                 break;
             case cobranca::TipoColunaTitulo::DataDDMMAA:
+            case cobranca::TipoColunaTitulo::DataDDMMAAouAAAAMMDD:
                 v = QStringLiteral("020625");
                 break;
             case cobranca::TipoColunaTitulo::DataDDMMAAAA:
