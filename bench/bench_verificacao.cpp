@@ -8,10 +8,10 @@
 
 #include "cobranca/remessa.h"
 #include "comum/registros_retorno.h"
-#include "frame/verificacao_arquivo.h"
 #include "remessa/gerador.h"
 #include "remessa/registro.h"
 #include "retorno/leiaute_retorno.h"
+#include "verificacao/verificacao_arquivo.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdint>
 
-#include "frame/verificacao_arquivo.h"
+#include "verificacao/verificacao_arquivo.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QCoreApplication app(*argc, *argv);

@@ -10,9 +10,9 @@
 #include <cstdio>
 
 #include "comum/registros_retorno.h"
-#include "frame/verificacao_arquivo.h"
 #include "leitor_csv.h"
 #include "retorno/leiaute_retorno.h"
+#include "verificacao/verificacao_arquivo.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "cobranca/remessa.h"
 #include "frame/catalogo_leiautes.h"
 #include "frame/formatacao.h"
-#include "frame/verificacao_arquivo.h"
 #include "remessa/gerador.h"
 #include "remessa/registro.h"
+#include "verificacao/verificacao_arquivo.h"
 
 namespace cobranca {
 

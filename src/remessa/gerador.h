@@ -9,9 +9,9 @@
 
 #include "cobranca/exportacoes.h"
 #include "cobranca/remessa.h"
-#include "frame/verificacao_arquivo.h"
 #include "remessa/leitura.h"
 #include "remessa/registro.h"
+#include "verificacao/verificacao_arquivo.h"
 
 namespace cobranca {
 

@@ -2,7 +2,7 @@
 // places and the tables leave unread (record numbers, the trailers' counts and totals).
 #include "retorno/descricao_retorno.h"
 
-#include "frame/verificacao_arquivo.h"
+#include "verificacao/verificacao_arquivo.h"
 
 namespace cobranca {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frame/verificacao_arquivo.h"
 #include "retorno/leiaute_retorno.h"
+#include "verificacao/verificacao_arquivo.h"
 
 namespace cobranca {
 

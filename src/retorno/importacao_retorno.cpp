@@ -5,10 +5,10 @@
 
 #include "frame/consulta.h"
 #include "frame/erro.h"
-#include "frame/verificacao_arquivo.h"
 #include "retorno/campos_retorno.h"
 #include "retorno/contrato_importador.h"
 #include "retorno/descricao_retorno.h"
+#include "verificacao/verificacao_arquivo.h"
 
 namespace cobranca {
 

@@ -10,10 +10,10 @@
 
 #include "cobranca/exportacoes.h"
 #include "frame/mensagem.h"
-#include "frame/verificacao_arquivo.h"
 #include "remessa/gerador.h"
 #include "remessa/registro.h"
 #include "remessa/remessa_teste.h"
+#include "verificacao/verificacao_arquivo.h"
 
 using namespace cobranca;
 

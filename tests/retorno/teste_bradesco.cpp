@@ -12,8 +12,8 @@
 #include "frame/consulta.h"
 #include "frame/cp1252.h"
 #include "frame/erro.h"
-#include "frame/verificacao_arquivo.h"
 #include "retorno_teste.h"
+#include "verificacao/verificacao_arquivo.h"
 
 using namespace cobranca;
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "comum/registros_retorno.h"
-#include "frame/verificacao_arquivo.h"
+#include "verificacao/verificacao_arquivo.h"
 
 using namespace cobranca;
 

@@ -10,13 +10,13 @@
 #include "cobranca/remessa.h"
 #include "comum/registros_retorno.h"
 #include "frame/mensagem.h"
-#include "frame/servico_verificacao.h"
-#include "frame/verificacao_arquivo.h"
 #include "remessa/gerador.h"
 #include "remessa/registro.h"
 #include "remessa/remessa_teste.h"
 #include "retorno/descricao_retorno.h"
 #include "retorno/leiaute_retorno.h"
+#include "verificacao/servico_verificacao.h"
+#include "verificacao/verificacao_arquivo.h"
 
 using namespace cobranca;
 

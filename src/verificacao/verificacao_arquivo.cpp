@@ -1,4 +1,4 @@
-#include "frame/verificacao_arquivo.h"
+#include "verificacao/verificacao_arquivo.h"
 
 #include <QDate>
 #include <QHash>

@@ -1,10 +1,10 @@
-#include "frame/servico_verificacao.h"
+#include "verificacao/servico_verificacao.h"
 
 #include <QFile>
 #include <QVariantList>
 
 #include "frame/quadro.h"
-#include "frame/verificacao_arquivo.h"
+#include "verificacao/verificacao_arquivo.h"
 
 namespace cobranca {
 
