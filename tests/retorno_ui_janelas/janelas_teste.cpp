@@ -3,10 +3,13 @@
 #include <QSqlDatabase>
 
 #include "esquema.h"
+#include "forms/kv_data_control.h"
 #include "frame/consulta.h"
 #include "frame/dialeto.h"
 #include "frame/global_library.h"
 #include "frame/rotinas_banco.h"
+#include "retorno_ui/arquivo_retorno.h"
+#include "retorno_ui/arquivo_retorno_detalhe.h"
 
 namespace teste {
 
@@ -114,6 +117,21 @@ void JanelasTeste::direitos(int noInsert, int noDelete, int noUpdate) {
         .bind("u", noUpdate)
         .bind("d", noDelete)
         .executa();
+}
+
+cobranca::TF_ArquivoRetornoDetalhe* JanelasTeste::novoRetornoComDemo(
+    cobranca::TF_ArquivoRetorno& registro) {
+    using namespace cobranca;
+    roteiro->respondeConfirmacoes(kRespostaNao);
+    registro.kvDataControl->Insert(false);
+    auto* d = qobject_cast<TF_ArquivoRetornoDetalhe*>(CriaDetalheRetorno(registro, &registro));
+    if (!d) return nullptr;
+    d->show();
+    d->DBEContaCorrente->setText("12345");
+    d->ResolveConta();
+    arquivos->responde(demo());
+    d->B_ImportarArquivo->Click();
+    return d;
 }
 
 }  // namespace teste

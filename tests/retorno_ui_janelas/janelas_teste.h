@@ -21,6 +21,11 @@ inline void PrintTo(const QColor& c, std::ostream* os) {
     *os << (c.isValid() ? c.name().toStdString() : std::string("(sem cor)"));
 }
 
+namespace cobranca {
+class TF_ArquivoRetorno;
+class TF_ArquivoRetornoDetalhe;
+}  // namespace cobranca
+
 namespace teste {
 
 // The window tests: the demo data set (companies 1 and 2, Bradesco account 1 nº 12345,
@@ -43,6 +48,11 @@ class JanelasTeste : public BancoTeste {
     // The user's missing rights.
     void direitos(int noInsert, int noDelete, int noUpdate = 0);
     QDateTime agora() const { return agora_; }
+    // The demo's return file.
+    QString demo() const { return pasta.filePath("CB151201.RET"); }
+    // A new return opened from the registry in its detail window, on account 12345, with the
+    // demo's file imported (every confirmation answered no); null when no window opens.
+    cobranca::TF_ArquivoRetornoDetalhe* novoRetornoComDemo(cobranca::TF_ArquivoRetorno& registro);
 
     std::unique_ptr<cobranca::RoteiroMensagens> roteiro;
     std::unique_ptr<cobranca::RoteiroArquivos> arquivos;

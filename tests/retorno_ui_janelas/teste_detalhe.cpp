@@ -50,7 +50,6 @@ class Detalhe : public teste::JanelasTeste {
             .valorUnico()
             .toInt();
     }
-    QString demo() const { return pasta.filePath("CB151201.RET"); }
     std::unique_ptr<ConjuntoDados> registro;
     std::unique_ptr<TF_ArquivoRetornoDetalhe> janela;
 };

@@ -29,8 +29,6 @@ namespace {
 
 class PontaAPonta : public teste::JanelasTeste {
   protected:
-    QString demo() const { return pasta.filePath("CB151201.RET"); }
-
     // Text and background of a cell of the lines grid, for the line of the file given.
     struct Cor {
         QColor texto;
@@ -198,15 +196,8 @@ TEST_P(PontaAPonta, Telas) {
     w.cxDataInicial->setDate(hoje.date().addDays(-6));
     ASSERT_TRUE(w.B_LocalizaClick());
     // Today's return, registered and imported in the detail window.
-    roteiro->respondeConfirmacoes(kRespostaNao);
-    w.kvDataControl->Insert(false);
-    auto* d = qobject_cast<TF_ArquivoRetornoDetalhe*>(CriaDetalheRetorno(w, &w));
+    auto* d = novoRetornoComDemo(w);
     ASSERT_NE(d, nullptr);
-    d->show();
-    d->DBEContaCorrente->setText("12345");
-    d->ResolveConta();
-    arquivos->responde(demo());
-    d->B_ImportarArquivo->Click();
     ASSERT_EQ(d->cdsRetorno.quantidade(), 7);
     d->cdsRetorno.vaiPara(posicaoDaLinha(*d, 8));
     d->cdsRetorno.edita();

@@ -66,10 +66,7 @@ int conteudo(QAbstractItemView* v, int coluna) {
     return v->sizeHintForColumn(coluna);
 }
 
-class Telas : public teste::JanelasTeste {
-  protected:
-    QString demo() const { return pasta.filePath("CB151201.RET"); }
-};
+class Telas : public teste::JanelasTeste {};
 
 }  // namespace
 
@@ -83,15 +80,8 @@ TEST_P(Telas, NenhumTituloDeColunaCortado) {
     ASSERT_TRUE(w.B_LocalizaClick());
 
     // A new return with the demo's file, in the detail window.
-    roteiro->respondeConfirmacoes(kRespostaNao);
-    w.kvDataControl->Insert(false);
-    auto* d = qobject_cast<TF_ArquivoRetornoDetalhe*>(CriaDetalheRetorno(w, &w));
+    auto* d = novoRetornoComDemo(w);
     ASSERT_NE(d, nullptr);
-    d->show();
-    d->DBEContaCorrente->setText("12345");
-    d->ResolveConta();
-    arquivos->responde(demo());
-    d->B_ImportarArquivo->Click();
     ASSERT_EQ(d->cdsRetorno.quantidade(), 7);
     // The lines grid, the errors under it and the service's grid with its errors.
     EXPECT_EQ(conferirGrades(*d, "TF_ArquivoRetornoDetalhe"), 4);
@@ -241,14 +231,8 @@ TEST_P(Telas, DialogoDeArquivoMostraDataETipo) {
 TEST_P(Telas, RetornoProcessadoReaberto) {
     TF_ArquivoRetorno w;
     w.show();
-    w.kvDataControl->Insert(false);
-    auto* d = qobject_cast<TF_ArquivoRetornoDetalhe*>(CriaDetalheRetorno(w, &w));
-    d->show();
-    d->DBEContaCorrente->setText("12345");
-    d->ResolveConta();
-    arquivos->responde(demo());
-    roteiro->respondeConfirmacoes(kRespostaNao);
-    d->B_ImportarArquivo->Click();
+    auto* d = novoRetornoComDemo(w);
+    ASSERT_NE(d, nullptr);
     roteiro->respondeConfirmacoes(kRespostaSim);
     d->B_ProcessarRetorno->Click();
     const qint64 r = d->SequencialRetorno();
